@@ -1,0 +1,3 @@
+#include "core/GlobalVar.h"
+
+GlobalVar gVar;

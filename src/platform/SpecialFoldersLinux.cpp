@@ -1,0 +1,67 @@
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/SpecialFolders.h"
+
+namespace platform {
+namespace {
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/tmp";
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value == '/' ? value : fallback;
+}
+
+// Reads XDG_DESKTOP_DIR="$HOME/Desktop" from user-dirs.dirs.
+std::string DesktopFromUserDirs() {
+    const std::string config = EnvOr("XDG_CONFIG_HOME", Home() + "/.config");
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DESKTOP_DIR=";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) value = Home() + value.substr(5);
+        if (!value.empty() && value.front() == '/') return value;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string LocalAppDataDir() { return WithSlash(EnvOr("XDG_DATA_HOME", Home() + "/.local/share")); }
+
+std::string DesktopDir() {
+    if (const char* env = std::getenv("XDG_DESKTOP_DIR"); env && *env == '/') return WithSlash(env);
+    std::string fromFile = DesktopFromUserDirs();
+    return WithSlash(fromFile.empty() ? Home() + "/Desktop" : fromFile);
+}
+
+std::string RuntimeDir() { return WithSlash(EnvOr("XDG_RUNTIME_DIR", "/tmp")); }
+
+std::string ExecutableDir() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, size_t(n));
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1);
+}
+
+}  // namespace platform

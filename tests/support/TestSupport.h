@@ -1,0 +1,58 @@
+#pragma once
+// Small utilities shared by the tests: a temporary folder, captured messages and log lines.
+#include <string>
+#include <vector>
+
+namespace test {
+
+// A fresh folder (ending in '/') that is removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    // Writes a file below the folder (creating sub-folders) and returns its path.
+    std::string Write(const std::string& relative, const std::string& bytes) const;
+    std::string Read(const std::string& relative) const;
+
+private:
+    std::string m_path;
+};
+
+struct Message {
+    std::string caption;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
+// Collects configuration messages while alive.
+class MessageCapture {
+public:
+    MessageCapture();
+    ~MessageCapture();
+    const std::vector<Message>& messages() const { return m_messages; }
+    std::vector<std::string> texts() const;
+    bool Has(const std::string& text) const;
+
+private:
+    std::vector<Message> m_messages;
+};
+
+// Collects what the debugger writer emits while alive.
+class DebuggerCapture {
+public:
+    DebuggerCapture();
+    ~DebuggerCapture();
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// Source tree and build output folders.
+std::string SourceDir();
+std::string BinDir();
+
+}  // namespace test
