@@ -1,0 +1,3 @@
+#include "Commands.h"
+
+int CmdIni(const CommandLine&) { return 1; }

@@ -1,0 +1,19 @@
+#pragma once
+// vorlynctl: the command-line face of the core. Each command lives in its own Cmd*.cpp and is
+// listed in the table of main.cpp.
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    std::vector<std::string> args;  // after the command name, global options removed
+    std::string dataDir;            // --data-dir / VORLYN_DATA_DIR
+    std::string userDir;            // --user-dir / VORLYN_USER_DIR
+    bool simulate = false;          // --simulate / VORLYN_SIMULATE=1
+};
+
+// Runs the headless start-up (folders, settings, descriptions, lists, catalogue) so commands
+// act on the same state as the program. Returns false when no program folder could be found.
+bool StartCore(const CommandLine& cl);
+
+int CmdConfig(const CommandLine& cl);
+int CmdIni(const CommandLine& cl);
