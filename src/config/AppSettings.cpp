@@ -62,8 +62,8 @@ void ReadMacroOptions(const IniFile& cfg) {
     gVar.nListTrans = cfg.GetInt(kOpt, "ListTrans", 0) & 0xFFFF;
     gVar.nMacOperBtn = cfg.GetInt(kOpt, "MacOperBtn", 0);
     gVar.rcMacroList = RectOr(cfg, "rcMacroList", {311, 80, 549, 557});
-    gVar.rcKeyList = RectOr(cfg, "rcKeyList",
-                            {550, gVar.rcMacroList.top, 790, gVar.rcMacroList.bottom});
+    gVar.rcKeyList =
+        RectOr(cfg, "rcKeyList", {550, gVar.rcMacroList.top, 790, gVar.rcMacroList.bottom});
     gVar.nMacro_Opt_X = cfg.GetInt(kOpt, "Macro_Opt_X", gVar.rcKeyList.right + 20);
     gVar.nShowMovingItem = cfg.GetInt(kOpt, "ShowMovingItem", 1);
     gVar.nAutoSaveMacro = cfg.GetInt(kOpt, "AutoSaveMacro", 1);
@@ -178,4 +178,6 @@ std::string MutexName(int msFw, int kbFw, uint16_t msPid, uint16_t kbPid) {
     return name.substr(0, 49);
 }
 
-std::string LangIniPath() { return gUserDir + "lang.ini"; }
+std::string LangIniPath() {
+    return gUserDir + "lang.ini";
+}

@@ -208,7 +208,9 @@ std::string IniFile::Serialize() const {
     return text;
 }
 
-bool IniFile::Save(const std::string& path) const { return WriteFileAtomically(path, Serialize()); }
+bool IniFile::Save(const std::string& path) const {
+    return WriteFileAtomically(path, Serialize());
+}
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, size_t bufferChars,

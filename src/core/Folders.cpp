@@ -68,7 +68,7 @@ std::string FindFileNoCase(const std::string& dir, const std::string& relative) 
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 

@@ -42,15 +42,15 @@ struct GlobalVar {
     PadDesc pad;
 
     // General settings of section OPT.
-    std::string szTitle;      // Title, 100 characters
-    std::string pszTitle;     // the title in use: szTitle, or the catalogue's tc_title
-    std::string szVer;        // Ver, 10 characters
-    std::string szVerCaption; // version caption, 50 characters
+    std::string szTitle;       // Title, 100 characters
+    std::string pszTitle;      // the title in use: szTitle, or the catalogue's tc_title
+    std::string szVer;         // Ver, 10 characters
+    std::string szVerCaption;  // version caption, 50 characters
     int32_t nSuwnd = 0;
     int32_t nBtnTips = 0;
     int32_t nApplyNow = 0;
-    std::string szFontName;   // 30 characters
-    std::string szAppDir;     // 30 characters
+    std::string szFontName;  // 30 characters
+    std::string szAppDir;    // 30 characters
     int32_t nTrayIcon = 0;
     int32_t nGoWithNoDev = 0;
     int32_t nFrameDebug = 0;

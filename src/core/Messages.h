@@ -13,5 +13,9 @@ using MessageReporter = std::function<void(std::string_view caption, std::string
 void SetMessageReporter(MessageReporter reporter);
 void ReportMessage(std::string_view caption, std::string_view text);
 
-inline void ReportError(std::string_view text) { ReportMessage("Error", text); }
-inline void ReportWarning(std::string_view text) { ReportMessage("Warning", text); }
+inline void ReportError(std::string_view text) {
+    ReportMessage("Error", text);
+}
+inline void ReportWarning(std::string_view text) {
+    ReportMessage("Warning", text);
+}

@@ -44,7 +44,9 @@ std::string DesktopFromUserDirs() {
 
 }  // namespace
 
-std::string LocalAppDataDir() { return WithSlash(EnvOr("XDG_DATA_HOME", Home() + "/.local/share")); }
+std::string LocalAppDataDir() {
+    return WithSlash(EnvOr("XDG_DATA_HOME", Home() + "/.local/share"));
+}
 
 std::string DesktopDir() {
     if (const char* env = std::getenv("XDG_DESKTOP_DIR"); env && *env == '/') return WithSlash(env);
@@ -52,7 +54,9 @@ std::string DesktopDir() {
     return WithSlash(fromFile.empty() ? Home() + "/Desktop" : fromFile);
 }
 
-std::string RuntimeDir() { return WithSlash(EnvOr("XDG_RUNTIME_DIR", "/tmp")); }
+std::string RuntimeDir() {
+    return WithSlash(EnvOr("XDG_RUNTIME_DIR", "/tmp"));
+}
 
 std::string ExecutableDir() {
     char buffer[PATH_MAX];

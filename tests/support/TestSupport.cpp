@@ -43,7 +43,9 @@ MessageCapture::MessageCapture() {
         m_messages.push_back({std::string(caption), std::string(text)});
     });
 }
-MessageCapture::~MessageCapture() { SetMessageReporter({}); }
+MessageCapture::~MessageCapture() {
+    SetMessageReporter({});
+}
 
 std::vector<std::string> MessageCapture::texts() const {
     std::vector<std::string> out;
@@ -59,9 +61,13 @@ bool MessageCapture::Has(const std::string& text) const {
 DebuggerCapture::DebuggerCapture() {
     SetDebuggerSink([this](std::string_view text) { m_lines.emplace_back(text); });
 }
-DebuggerCapture::~DebuggerCapture() { SetDebuggerSink({}); }
+DebuggerCapture::~DebuggerCapture() {
+    SetDebuggerSink({});
+}
 
-std::string SourceDir() { return VORLYN_SOURCE_DIR; }
+std::string SourceDir() {
+    return VORLYN_SOURCE_DIR;
+}
 std::string BinDir() {
     const char* env = std::getenv("VORLYN_BIN_DIR");
     return env && *env ? env : VORLYN_BUILD_BIN_DIR;

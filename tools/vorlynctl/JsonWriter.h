@@ -16,7 +16,9 @@ public:
 
     void Value(std::string_view key, std::string_view text);
     void Value(std::string_view key, const char* text) { Value(key, std::string_view(text)); }
-    void Value(std::string_view key, const std::string& text) { Value(key, std::string_view(text)); }
+    void Value(std::string_view key, const std::string& text) {
+        Value(key, std::string_view(text));
+    }
     void Value(std::string_view key, int64_t number);
     void Value(std::string_view key, int32_t number) { Value(key, int64_t(number)); }
     void Value(std::string_view key, uint32_t number) { Value(key, int64_t(number)); }

@@ -1,0 +1,104 @@
+#include "core/startup/VorlynApp.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "config/AppSettings.h"
+#include "config/IniFile.h"
+#include "core/Folders.h"
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
+#include "platform/SpecialFolders.h"
+#include "text/Catalogue.h"
+
+namespace {
+
+std::string WithSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string EnvOr(const std::string& given, const char* name) {
+    if (!given.empty()) return given;
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The per-user folder: local application data + appdir. An empty appdir leaves the files
+// directly in the application-data folder (a message has been shown for it).
+std::string UserDirFor(const StartupOptions& options) {
+    const std::string overridden = EnvOr(options.userDir, "VORLYN_USER_DIR");
+    if (!overridden.empty()) return WithSlash(overridden);
+    return platform::LocalAppDataDir() + gVar.szAppDir + (gVar.szAppDir.empty() ? "" : "/");
+}
+
+void LogLaunch() {
+    DebugLog("--------------------------------------------------");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    DebugLog("Launch %04d-%d-%d:%dH, Ver=%s, Title=%s", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday, local.tm_hour, gVar.szVer.c_str(), gVar.pszTitle.c_str());
+}
+
+}  // namespace
+
+CVorlynApp::~CVorlynApp() {
+    ExitInstance();
+}
+
+bool CVorlynApp::StartCore(const StartupOptions& options) {
+    // The program folder: where cfg.ini, the catalogues and the skins are.
+    gExeDir = WithSlash(EnvOr(options.dataDir, "VORLYN_DATA_DIR"));
+    if (gExeDir.empty()) gExeDir = platform::ExecutableDir();
+    if (gExeDir.empty()) return false;
+
+    const IniFile cfg = IniFile::Load(FindFileNoCase(gExeDir, "cfg.ini"));
+    ReadSettings(cfg, platform::DesktopDir());
+
+    gUserDir = UserDirFor(options);
+    // Parents are created as well, so a fresh account's data home works too.
+    std::error_code ec;
+    std::filesystem::create_directories(gUserDir, ec);
+
+    SetMacroLimits(gVar.nMsFw, gVar.nKbFw);
+    ReadLists(cfg, IniFile::Load(LangIniPath()));
+
+    LoadTextCatalogue(TextCataloguePath());
+    gVar.pszTitle = gVar.szTitle.empty() ? Tc("tc_title") : gVar.szTitle;
+    LogLaunch();
+    if (!gVar.szVer.empty())
+        gVar.szVerCaption =
+            CutToBuffer(Format("%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str()), 50);
+    return true;
+}
+
+bool CVorlynApp::CheckSingleInstance(const StartupOptions& options) {
+    const std::string name = MutexName(gVar.nMsFw, gVar.nKbFw, gVar.ms.nPID, gVar.kb.nPID);
+    m_instance = platform::SingleInstance::Acquire(name, options.lockDir);
+    if (m_instance) return true;
+    const int other = platform::SingleInstance::NotifyRunning(name, options.lockDir);
+    DebugLog("ALREADY_EXISTS, hWnd=%x", unsigned(other > 0 ? other : 0));
+    m_anotherInstance = true;
+    return false;
+}
+
+bool CVorlynApp::InitInstance(const StartupOptions& options, const StartupHooks& hooks) {
+    m_reachedMainWindow = false;
+    if (!StartCore(options)) return false;
+    if (hooks.loadMenus) hooks.loadMenus();
+    if (options.singleInstance && !CheckSingleInstance(options)) return false;
+    if (hooks.createFont) hooks.createFont();
+    m_reachedMainWindow = true;
+    if (hooks.runMainWindow) hooks.runMainWindow();
+    return false;
+}
+
+void CVorlynApp::ExitInstance() {
+    if (m_exited) return;
+    m_exited = true;
+    m_instance.reset();
+    DebugLog("Driver exit");
+}

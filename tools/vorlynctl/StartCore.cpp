@@ -1,0 +1,12 @@
+#include "Commands.h"
+#include "core/startup/VorlynApp.h"
+
+bool StartCore(const CommandLine& cl) {
+    // The command-line tools share the program's start-up up to the window; they never take the
+    // single-instance lock, so they run beside the program.
+    static CVorlynApp app;
+    StartupOptions options;
+    options.dataDir = cl.dataDir;
+    options.userDir = cl.userDir;
+    return app.StartCore(options);
+}
