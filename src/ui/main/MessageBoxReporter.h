@@ -1,0 +1,3 @@
+#pragma once
+// Shows configuration messages as plain message boxes with their caption ("Error", "Warning").
+void InstallMessageBoxReporter();
