@@ -56,7 +56,29 @@ void ReadLayout(const IniFile& cfg) {
     gVar.rcDevStatusBtn = RectOr(cfg, "rcDevStatusBtn", {});
 }
 
+// MacroKey: 32 hexadecimal digits, the four 32-bit words of the key in order.
+void ReadMacroKey(const IniFile& cfg) {
+    const std::string text(TrimBlanks(cfg.GetString(kOpt, "MacroKey", "", 100)));
+    if (text.empty()) return;
+    std::array<uint32_t, 4> key{};
+    bool ok = text.size() == 32;
+    for (size_t i = 0; ok && i < text.size(); ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        ok = digit >= 0;
+        key[i / 8] = (key[i / 8] << 4) | uint32_t(digit & 0xF);
+    }
+    if (ok)
+        gVar.aMacroKey = key;
+    else
+        ReportError("Wrong MacroKey value: 32 hexadecimal digits are expected");
+}
+
 void ReadMacroOptions(const IniFile& cfg) {
+    ReadMacroKey(cfg);
     gVar.nMacroDir = cfg.GetInt(kOpt, "MacroDir", 0);
     gVar.nMacroHasMsKey = cfg.GetInt(kOpt, "MacroHasMsKey", 0);
     gVar.nListTrans = cfg.GetInt(kOpt, "ListTrans", 0) & 0xFFFF;

@@ -20,6 +20,10 @@ struct ListEntry {
 
 constexpr int kMaxListEntries = 10;
 
+// The program's 128-bit key of the macro files (MacroKey of section OPT overrides it).
+constexpr std::array<uint32_t, 4> kDefaultMacroKey = {0x5A17C3E9, 0x3B8D6F21, 0xC04E9A57,
+                                                      0x96F2D18B};
+
 struct GlobalVar {
     // Text and list colours of the skin.
     Colour clrTxt = 0;
@@ -91,6 +95,7 @@ struct GlobalVar {
     int32_t nShowMovingItem = 0;
     int32_t nAutoSaveMacro = 0;
     int32_t nMacProtocol = 0;
+    std::array<uint32_t, 4> aMacroKey = kDefaultMacroKey;  // MacroKey, 32 hexadecimal digits
 
     // Read after the catalogue texts, and lang.ini.
     int32_t nHideDrvOpt = 0;

@@ -1,0 +1,17 @@
+#include "profile/ProfileId.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+uint32_t NewProfileId() {
+    using namespace std::chrono;
+    std::this_thread::sleep_for(milliseconds(20));
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return MakeProfileId(uint32_t(local.tm_hour), uint32_t(local.tm_min), uint32_t(local.tm_sec),
+                         uint32_t(ms));
+}
