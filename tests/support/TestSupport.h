@@ -51,6 +51,15 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// Runs a program to its end and collects what it printed.
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+// argv[0] is a path; env entries are "NAME=value" added to (or replacing in) the environment.
+RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
 // Source tree and build output folders.
 std::string SourceDir();
 std::string BinDir();
