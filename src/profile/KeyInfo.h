@@ -71,6 +71,24 @@ struct KeyInfo {
         std::copy(reserved.begin(), reserved.end(), b.begin() + 84);
     }
 
+    // Keyboard key tables keep three values in the 44 bytes at offset 36: the FN position
+    // (i32 at 36, -1 for none), the FN function laid out like bytes 0 to 35 of an entry (at 40)
+    // and the LED position (i32 at 76).
+    int32_t FnPosition() const { return le::I32(extra, 0); }
+    void SetFnPosition(int32_t pos) { le::PutI32(extra, 0, pos); }
+    int32_t LedPosition() const { return le::I32(extra, 40); }
+    void SetLedPosition(int32_t pos) { le::PutI32(extra, 40, pos); }
+    KeyInfo FnFunction() const {
+        std::array<uint8_t, kSize> b{};
+        std::copy(extra.begin() + 4, extra.begin() + 40, b.begin());
+        return Decode(b);
+    }
+    void SetFnFunction(const KeyInfo& fn) {
+        std::array<uint8_t, kSize> b{};
+        fn.Encode(b);
+        std::copy(b.begin(), b.begin() + 36, extra.begin() + 4);
+    }
+
     friend bool operator==(const KeyInfo&, const KeyInfo&) = default;
 };
 
