@@ -74,8 +74,8 @@ std::optional<StoredMacro> ReadStoredMacro(std::span<const uint8_t, MacroRecord:
     return StoredMacro{r, MacroForm::Enciphered};
 }
 
-std::optional<StoredMacro> ReadStoredMacro(std::span<const uint8_t> stored, const MacroKey& key,
-                                           bool acceptPlain) {
+std::optional<StoredMacro> ReadStoredMacroBytes(std::span<const uint8_t> stored,
+                                                const MacroKey& key, bool acceptPlain) {
     if (stored.size() != MacroRecord::kSize) return std::nullopt;
     return ReadStoredMacro(stored.first<MacroRecord::kSize>(), key, acceptPlain);
 }

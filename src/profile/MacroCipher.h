@@ -36,8 +36,8 @@ constexpr uint32_t kLegacyMacroMark = 0xBEFE2228;
 std::optional<StoredMacro> ReadStoredMacro(std::span<const uint8_t, MacroRecord::kSize> stored,
                                            const MacroKey& key, bool acceptPlain);
 // Same for bytes of any length: anything but 1480 bytes gives nothing.
-std::optional<StoredMacro> ReadStoredMacro(std::span<const uint8_t> stored, const MacroKey& key,
-                                           bool acceptPlain);
+std::optional<StoredMacro> ReadStoredMacroBytes(std::span<const uint8_t> stored,
+                                                const MacroKey& key, bool acceptPlain);
 
 // The key the program uses when cfg.ini gives none.
 MacroKey DefaultMacroKey();

@@ -1,0 +1,78 @@
+#include "profile/MacroFiles.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/AtomicFile.h"
+#include "core/Folders.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/TextUtil.h"
+
+bool MakeSureFolderExist(const std::string& path) {
+    const size_t end = path.rfind('/');
+    if (end == std::string::npos || end == 0) return true;
+    for (size_t at = path.find('/', 1); at != std::string::npos && at <= end;
+         at = path.find('/', at + 1)) {
+        const std::string dir = path.substr(0, at);
+        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+            DebugLog("MakeSureFolderExist: create dir %s, err=0x%x", dir.c_str(), errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MyCreateFile(const std::string& path, std::span<const uint8_t> bytes) {
+    if (WriteFileAtomically(path, bytes)) return true;
+    if (errno == ENOENT && MakeSureFolderExist(path) && WriteFileAtomically(path, bytes))
+        return true;
+    const int err = errno;
+    DebugLog("MyCreateFile: %s, error=0x%x", path.c_str(), err);
+    errno = err;
+    return false;
+}
+
+bool MyCopyFile(const std::string& newPath, const std::string& existingPath) {
+    std::string bytes;
+    if (!ReadWholeFile(existingPath, bytes)) {
+        const int err = errno ? errno : ENOENT;
+        DebugLog("MyCopyFile: %s, error=0x%x", existingPath.c_str(), err);
+        errno = err;
+        return false;
+    }
+    if (FileExists(newPath)) {
+        DebugLog("MyCopyFile: %s, error=0x%x", newPath.c_str(), EEXIST);
+        errno = EEXIST;
+        return false;
+    }
+    const auto span =
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (MyCreateFile(newPath, span)) return true;
+    const int err = errno;
+    DebugLog("MyCopyFile: %s, error=0x%x", newPath.c_str(), err);
+    errno = err;
+    return false;
+}
+
+bool save_macro_to_file_mcb(const std::string& path, const MacroRecord& record,
+                            const MacroKey& key) {
+    const MacroRecord::Bytes stored = EncipherMacro(record, key);
+    if (MyCreateFile(path, stored)) return true;
+    const int err = errno;
+    DebugLog("save_macro_to_file_mcb: CreateFile err=0x%x, %s", err, path.c_str());
+    ReportError(Format("The macro could not be saved to %s: %s", path.c_str(), std::strerror(err)));
+    errno = err;
+    return false;
+}
+
+std::optional<StoredMacro> ReadMacroFile(const std::string& path, const MacroKey& key,
+                                         bool acceptPlain) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return std::nullopt;
+    return ReadStoredMacroBytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        key, acceptPlain);
+}

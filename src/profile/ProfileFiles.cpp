@@ -1,0 +1,304 @@
+#include "profile/ProfileFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/AtomicFile.h"
+#include "core/Folders.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/TextUtil.h"
+#include "profile/MacroFiles.h"
+#include "profile/ProfileId.h"
+#include "profile/SafeNames.h"
+#include "text/Catalogue.h"
+
+using namespace profile_layout;
+
+namespace {
+
+constexpr uint8_t kClassMacro = 5;
+constexpr uint8_t kClassRecoil = 12;
+
+std::span<uint8_t, MacroRecord::kSize> Slot(std::vector<uint8_t>& image, size_t at) {
+    return std::span<uint8_t>(image).subspan(at).first<MacroRecord::kSize>();
+}
+
+// A macro record as a slot of a profile or key configuration file.
+void StoreSlot(std::span<uint8_t, MacroRecord::kSize> slot, MacroRecord record, uint8_t cls,
+               const MacroKey& key) {
+    record.ClearChanged();
+    record.SetBuffer(cls);
+    const MacroRecord::Bytes stored = EncipherMacro(record, key);
+    std::copy(stored.begin(), stored.end(), slot.begin());
+}
+
+// The macro a button uses, when it is in the list of its kind.
+const MacroRecord* MacroOf(const KeyInfo& k, const CMacroStore& macros, bool recoilToo) {
+    if (k.FunClass() == kClassMacro) return macros.List(MacroKind::Ordinary).Find(k.MacroID);
+    if (recoilToo && k.FunClass() == kClassRecoil)
+        return macros.List(MacroKind::Recoil).Find(k.MacroID);
+    return nullptr;
+}
+
+bool WriteImage(const std::string& path, std::span<const uint8_t> image, const char* failure,
+                const UserDialogs& ui) {
+    if (WriteFileAtomically(path, image)) return true;
+    DebugLog("%s %s err=%d", failure, path.c_str(), errno);
+    ui.Show(failure);
+    return false;
+}
+
+// Reads a whole file of at most `limit` bytes; nullopt when it cannot be opened.
+std::optional<std::vector<uint8_t>> ReadUpTo(const std::string& path, size_t limit,
+                                             bool& longer) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes(limit, 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+    bytes.resize(size_t(in.gcount()));
+    longer = in.peek() != std::ifstream::traits_type::eof();
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildProfileImage(const ProfileRecord& profile, const CMacroStore& macros) {
+    std::vector<uint8_t> image(kBkmSize, 0);
+    std::copy(profile.bytes().begin(), profile.bytes().end(), image.begin());
+    std::vector<std::pair<const MacroRecord*, uint8_t>> used;
+    auto collect = [&](const KeyInfo& k, bool recoilToo) {
+        const MacroRecord* r = MacroOf(k, macros, recoilToo);
+        if (!r || used.size() == kBkmMacroSlots) return;
+        const bool seen = std::any_of(used.begin(), used.end(),
+                                      [&](const auto& u) { return u.first->Id() == r->Id(); });
+        if (!seen) used.emplace_back(r, k.FunClass());
+    };
+    const ConstMouseSettings ms = profile.Ms();
+    for (size_t m = 0; m < kModeCount; ++m)
+        for (size_t s = 0; s < kKeySets; ++s)
+            for (size_t i = 0; i < kKeysPerSet; ++i) collect(ms.Mode(m).Key(s, i), true);
+    for (size_t i = 0; i < kKeyboardKeys; ++i) collect(profile.KeyboardKey(i), false);
+    for (size_t j = 0; j < used.size(); ++j)
+        StoreSlot(Slot(image, ProfileRecord::kSize + j * MacroRecord::kSize), *used[j].first,
+                  used[j].second, macros.Key());
+    return image;
+}
+
+bool ExportProfile(const CProList& store, const CMacroStore& macros, const std::string& path,
+                   const UserDialogs& ui) {
+    const ProfileRecord* current = store.Current();
+    if (!current) return false;
+    return WriteImage(path, BuildProfileImage(*current, macros), "Create profile failed.", ui);
+}
+
+ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKeyTable& buttonTable,
+                             const std::string& path, const UserDialogs& ui) {
+    if (store.Count() >= kMaxProfiles) {
+        ui.Show("The number of profile has reached it's maximum");
+        return nullptr;
+    }
+    // The file's title names the profile and the macro sub-folders: it is made safe first.
+    const std::string name = MakeSafeFileName(FileTitle(path), ProfileRecord::kMaxNameChars + 1);
+    if (store.FindByName(name)) {
+        ui.Show(Tc("tc_msg20"));
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ui.Show("Open profile failed");
+        return nullptr;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size != kBkmSize) {
+        ui.Show("Check profile failed.");
+        return nullptr;
+    }
+    std::vector<uint8_t> image(kBkmSize, 0);
+    if (!in.read(reinterpret_cast<char*>(image.data()), std::streamsize(image.size()))) {
+        ui.Show("Open profile failed.");
+        return nullptr;
+    }
+    ProfileRecord profile =
+        ProfileRecord::FromBytes(std::span<const uint8_t>(image).first<ProfileRecord::kSize>());
+    if (!profile.IsValid()) {
+        ui.Show("This is not a valid profile");
+        return nullptr;
+    }
+
+    MouseSettings ms = profile.Ms();
+    for (size_t j = 0; j < kBkmMacroSlots; ++j) {
+        const auto slot = Slot(image, ProfileRecord::kSize + j * MacroRecord::kSize);
+        if (le::U32(slot, 0) == 0) continue;
+        const auto stored = ReadStoredMacro(slot, macros.Key(), true);
+        if (!stored) {
+            // A slot that is not a macro would only be written as a broken macro file.
+            DebugLog("ImportProfile: macro slot %d is not valid", int(j));
+            continue;
+        }
+        MacroRecord r = stored->record;
+        const uint8_t cls = r.Buffer();
+        r.SetBuffer(0);
+        r.ClearChanged();
+        const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
+        const std::string macroName = MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1);
+        const std::string file = CMacroStore::RootDir(kind) + name + "/" + macroName +
+                                 MacroExtension(kind);
+        bool take = true;
+        if (FileExists(file))
+            take = ui.Ask(Format("%s  %s,  %s", Tc("tc_macro_msg8").c_str(), macroName.c_str(),
+                                 Tc("tc_macro_msg35").c_str()));
+        const uint32_t oldId = r.Id();
+        const uint32_t newId = NewProfileId();
+        for (size_t m = 0; m < kModeCount; ++m)
+            for (size_t s = 0; s < kKeySets; ++s)
+                for (size_t i = 0; i < kKeysPerSet; ++i) {
+                    KeyInfo k = ms.Mode(m).Key(s, i);
+                    if ((k.FunClass() != kClassMacro && k.FunClass() != kClassRecoil) ||
+                        k.MacroID != oldId)
+                        continue;
+                    if (take)
+                        k.MacroID = newId;
+                    else
+                        k = buttonTable[m][i];
+                    ms.Mode(m).SetKey(s, i, k);
+                }
+        // Answered no: the existing file stays as it is and the imported macro is dropped.
+        if (!take) continue;
+        r.SetId(newId);
+        if (r.Name() != macroName) r.SetName(macroName);
+        save_macro_to_file_mcb(file, r, macros.Key());
+        MacroNode& root = macros.Tree(kind);
+        MacroNode* folder = root.FindChild(name);
+        if (!folder) folder = root.AddChild(name, true);
+        if (MacroNode* old = folder->FindChild(macroName)) {
+            if (const MacroRecord* replaced = macros.List(kind).Find(old->macroId))
+                macros.List(kind).Remove(replaced);
+            folder->RemoveChild(old);
+        }
+        macros.List(kind).Add(r);
+        folder->AddChild(macroName, false, newId);
+    }
+
+    profile.SetId(NewProfileId());
+    profile.SetName(name);
+    ProfileRecord* added = store.AddProfileCopy(profile);
+    store.SetCurrent(added);
+    store.Save();
+    return added;
+}
+
+std::vector<uint8_t> BuildKeyConfigImage(const ProfileRecord& profile, const CMacroStore& macros) {
+    std::vector<uint8_t> image(kKygSize, 0);
+    le::Put32(image, 0, kKygMagic);
+    size_t used = 0;
+    for (size_t m = 0; m < kModeCount; ++m) {
+        const auto table = profile.Ms().Mode(m).KeySet(0);
+        const size_t tableAt = kKygTablesAt + m * kKeySetSize;
+        std::copy(table.begin(), table.end(), image.begin() + std::ptrdiff_t(tableAt));
+        for (size_t i = 0; i < kKeysPerSet && used < kKygMacroSlots; ++i) {
+            const auto entry = std::span<uint8_t>(image)
+                                   .subspan(tableAt + i * KeyInfo::kSize)
+                                   .first<KeyInfo::kSize>();
+            KeyInfo k = KeyInfo::Decode(entry);
+            const MacroRecord* r = MacroOf(k, macros, true);
+            if (!r) continue;
+            // Every use gets its own copy under a new identifier.
+            MacroRecord copy = *r;
+            copy.SetId(NewProfileId());
+            k.MacroID = copy.Id();
+            k.Encode(entry);
+            StoreSlot(Slot(image, 4 + used * MacroRecord::kSize), copy, k.FunClass(),
+                      macros.Key());
+            ++used;
+        }
+    }
+    return image;
+}
+
+bool ExportKeyConfig(const CProList& store, const CMacroStore& macros, const std::string& path,
+                     const UserDialogs& ui) {
+    const ProfileRecord* current = store.Current();
+    if (!current) return false;
+    return WriteImage(path, BuildKeyConfigImage(*current, macros), "Create keycfg failed.", ui);
+}
+
+bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonTable,
+                     const std::string& path, const UserDialogs& ui) {
+    ProfileRecord* current = store.Current();
+    if (!current) return false;
+    bool longer = false;
+    const auto read = ReadUpTo(path, kKygSize, longer);
+    if (!read) {
+        ui.Show("Open keycfg failed");
+        return false;
+    }
+    std::vector<uint8_t> image = *read;
+    // An incomplete file would be taken now and ignored at the next start: it is refused.
+    if (image.size() < kKygSize) {
+        ui.Show("Read keycfg failed.");
+        return false;
+    }
+    if (longer || le::U32(image, 0) != kKygMagic) {
+        ui.Show("This is not a valid keycfg");
+        return false;
+    }
+    for (size_t j = 0; j < kKygMacroSlots; ++j) {
+        const auto stored =
+            ReadStoredMacro(Slot(image, 4 + j * MacroRecord::kSize), macros.Key(), true);
+        if (!stored) continue;
+        MacroRecord r = stored->record;
+        const uint8_t cls = r.Buffer();
+        if (cls != kClassMacro && cls != kClassRecoil) continue;
+        r.SetBuffer(0);
+        r.ClearChanged();
+        const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
+        const std::string file =
+            CMacroStore::OrgMacDir() +
+            MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1) + MacroExtension(kind);
+        if (!save_macro_to_file_mcb(file, r, macros.Key())) continue;
+        if (MacroRecord* same = macros.List(kind).Find(r.Id()))
+            *same = r;
+        else
+            macros.List(kind).Add(r);
+    }
+    WriteKeyConfig(image);
+    buttonTable = KeyTablesOf(image);
+    store.FillFamily(DeviceFamily::Mouse, *current);
+    store.SaveProfiles();
+    return true;
+}
+
+std::string KeyConfigPath() { return gUserDir + "keycfg.kyg"; }
+
+ModeKeyTable KeyTablesOf(std::span<const uint8_t> image) {
+    ModeKeyTable table{};
+    for (size_t m = 0; m < kModeCount; ++m)
+        for (size_t i = 0; i < kKeysPerSet; ++i)
+            table[m][i] = KeyInfo::Decode(
+                image.subspan(kKygTablesAt + m * kKeySetSize + i * KeyInfo::kSize)
+                    .first<KeyInfo::kSize>());
+    return table;
+}
+
+std::optional<ModeKeyTable> ReadKeyConfig() {
+    std::string bytes;
+    if (!ReadWholeFile(KeyConfigPath(), bytes) || bytes.size() < kKygSize) return std::nullopt;
+    const auto image = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), kKygSize);
+    if (le::U32(image, 0) != kKygMagic) return std::nullopt;
+    return KeyTablesOf(image);
+}
+
+bool WriteKeyConfig(std::span<const uint8_t> image) {
+    const std::string path = KeyConfigPath();
+    if (WriteFileAtomically(path, image)) return true;
+    const int err = errno;
+    DebugLog("WriteKeyConfig: %s err=%d", path.c_str(), err);
+    ReportError(Format("The key configuration could not be saved to %s: %s", path.c_str(),
+                       std::strerror(err)));
+    return false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The profile store: the profile records in memory, the current profile, and the files
+// "pro.dct" (twelve 56724-byte slots) and "curid.dct" (the u32 identifier of the current
+// profile) in the per-user folder gUserDir.
+//
+// Default profiles are filled by the device families present (mouse, keyboard, pad), which
+// plug their `InitProfile` in as fillers; the store itself knows no device.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profile/ProfileRecord.h"
+
+enum class DeviceFamily { Mouse = 0, Keyboard = 1, Pad = 2 };
+using ProfileFiller = std::function<void(ProfileRecord&)>;
+
+constexpr size_t kMaxProfiles = 12;
+constexpr size_t kProFileSize = kMaxProfiles * ProfileRecord::kSize;  // 680688
+
+class CProList {
+public:
+    // Installs (or, with an empty function, removes) the defaults of a device family.
+    void SetFiller(DeviceFamily family, ProfileFiller filler);
+    bool HasFiller(DeviceFamily family) const;
+    // Resets one family's part of the profile to its defaults (nothing without a filler).
+    void FillFamily(DeviceFamily family, ProfileRecord& profile) const;
+
+    // A new profile: magic, identifier from NewProfileId, the defaults of every present family
+    // (mouse, keyboard, pad in this order), the name cut to 19 characters.
+    ProfileRecord MakeDefaultProfile(std::string_view name) const;
+    // Appends a copy to the list and returns it.
+    ProfileRecord* AddProfileCopy(const ProfileRecord& profile);
+    // Removes (and frees) a profile; the current profile becomes none when it was that one.
+    void Remove(const ProfileRecord* profile);
+    void Clear();
+
+    // Loads pro.dct: the list is replaced by its valid slots, in slot order; returns their
+    // number. A missing file or one of the wrong size loads nothing and leaves the list as is.
+    int LoadProfiles();
+    // Writes the first 12 profiles with a non-zero identifier to pro.dct, replacing the file as
+    // a whole. A failure is logged and reported; false then, and the old file stays.
+    bool SaveProfiles() const;
+    // The identifier in curid.dct, 0 when it is missing or unreadable.
+    uint32_t ReadCurrentId() const;
+    // Writes the current profile's identifier (nothing without a current profile).
+    bool WriteCurrentId() const;
+    // SaveProfiles followed by WriteCurrentId.
+    bool Save() const;
+    // Start-up: load, make the default profiles when nothing usable was stored, choose the
+    // current profile. Returns the current profile.
+    ProfileRecord* OpenProfiles();
+
+    ProfileRecord* Current() const { return m_current; }
+    void SetCurrent(ProfileRecord* profile) { m_current = profile; }
+    ProfileRecord* First() const { return m_list.empty() ? nullptr : m_list.front().get(); }
+    ProfileRecord* FindById(uint32_t id) const;
+    // Profile names are compared without regard to case.
+    ProfileRecord* FindByName(std::string_view name) const;
+    size_t Count() const { return m_list.size(); }
+    ProfileRecord* At(size_t i) const { return m_list[i].get(); }
+
+    static std::string ProFilePath();
+    static std::string CurIdFilePath();
+
+private:
+    std::vector<std::unique_ptr<ProfileRecord>> m_list;
+    ProfileRecord* m_current = nullptr;
+    std::array<ProfileFiller, 3> m_fillers;
+};

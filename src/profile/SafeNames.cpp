@@ -1,0 +1,66 @@
+#include "profile/SafeNames.h"
+
+#include <array>
+
+#include "core/TextUtil.h"
+
+namespace {
+
+bool IsReservedDeviceName(std::string_view name) {
+    // The part before the first dot counts ("nul.txt" is the device too).
+    const std::string_view base = name.substr(0, name.find('.'));
+    static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+    for (std::string_view r : kPlain)
+        if (EqualsNoCase(base, r)) return true;
+    if (base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
+        (EqualsNoCase(base.substr(0, 3), "COM") || EqualsNoCase(base.substr(0, 3), "LPT")))
+        return true;
+    return false;
+}
+
+bool IsUnsafeChar(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '<' || c == '>' || c == ':' ||
+           c == '"' || c == '|' || c == '?' || c == '*';
+}
+
+}  // namespace
+
+std::string FileTitle(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    return std::string(name);
+}
+
+bool IsSafeFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.front() == '.' || name.front() == '$') return false;
+    if (name.back() == '.' || name.back() == ' ') return false;
+    for (unsigned char c : name)
+        if (IsUnsafeChar(c)) return false;
+    return !IsReservedDeviceName(name);
+}
+
+std::string MakeSafeFileName(std::string_view name, size_t bufferChars) {
+    std::string out;
+    for (unsigned char c : name) out += IsUnsafeChar(c) ? '_' : char(c);
+    out = CutToBuffer(out, bufferChars);
+    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+    if (out.empty()) return "_";
+    if (out.front() == '.' || out.front() == '$') out.front() = '_';
+    if (IsReservedDeviceName(out)) out = CutToBuffer("_" + out, bufferChars);
+    return out;
+}
+
+TypedName CheckTypedName(std::string_view typed, std::string& out) {
+    out.clear();
+    for (char c : std::string_view("/\\?+=-*&%!#"))
+        if (typed.find(c) != std::string_view::npos) return TypedName::Invalid;
+    const size_t dot = typed.rfind('.');
+    const std::string_view name = dot == std::string_view::npos ? typed : typed.substr(0, dot);
+    if (name.empty()) return TypedName::Empty;
+    if (!IsSafeFileName(name)) return TypedName::Invalid;
+    out = std::string(name);
+    return TypedName::Ok;
+}
