@@ -1,19 +1,79 @@
 #include "text/Catalogue.h"
 
-#include <map>
+#include <unordered_map>
 
-// Minimal table until the XML catalogue reader lands: texts can be set, nothing is parsed.
+#include "core/TextUtil.h"
+#include "text/XmlDocument.h"
+
 namespace {
-std::map<std::string, std::string, std::less<>>& Texts() {
-    static std::map<std::string, std::string, std::less<>> texts;
-    return texts;
+
+const std::string kEmpty;
+
+// The program's caption table, held for the whole run.
+TextCatalogue& Table() {
+    static TextCatalogue table;
+    return table;
 }
+
+// Enters the first "config" element below the root; false when there is none.
+bool EnterGroup(XmlDocument& document, std::string_view group) {
+    document.ResetPos();
+    return document.FindChildElement(XmlName(group)) && document.EnterChild();
+}
+
 }  // namespace
 
-bool LoadTextCatalogue(const std::string&) { return false; }
+std::u16string LookUpText(XmlDocument& document, std::string_view group, std::string_view id) {
+    if (!EnterGroup(document, group) || !document.FindChildElement(XmlName(id))) return {};
+    return document.ChildText();
+}
+
+bool TextCatalogue::Load(const std::string& path) {
+    XmlDocument document;
+    const bool read = document.Load(path);
+    Fill(document);
+    return read;
+}
+
+void TextCatalogue::Fill(XmlDocument& document) {
+    for (std::string& slot : m_slots) slot.clear();
+    if (!EnterGroup(document, "config")) return;
+    // One walk over the children instead of one search per id: the first element of each name
+    // wins, as a search from the top would find it.
+    std::vector<bool> filled(m_slots.size(), false);
+    while (document.FindChildElement()) {
+        const std::u16string_view name = document.ElementName(document.ChildElement());
+        if (name.empty() || name.size() > 64) continue;
+        const auto slot = CatalogueSlotOf(Utf16ToUtf8(name));
+        if (!slot || filled[*slot] || IsUnloadedSlot(*slot)) continue;
+        filled[*slot] = true;
+        m_slots[*slot] = Utf16ToUtf8(document.ChildText());
+    }
+}
+
+const std::string& TextCatalogue::Text(std::string_view id) const {
+    const auto slot = CatalogueSlotOf(id);
+    return slot ? m_slots[*slot] : kEmpty;
+}
+
+const std::string& TextCatalogue::Slot(size_t slot) const {
+    return slot < m_slots.size() ? m_slots[slot] : kEmpty;
+}
+
+bool LoadTextCatalogue(const std::string& path) {
+    return Table().Load(path);
+}
 
 const std::string& Tc(std::string_view id) {
-    static const std::string empty;
-    auto it = Texts().find(id);
-    return it == Texts().end() ? empty : it->second;
+    return Table().Text(id);
+}
+
+const std::string& TcNum(std::string_view stem, int n) {
+    std::string id(stem);
+    id += std::to_string(n);
+    return Table().Text(id);
+}
+
+const TextCatalogue& CaptionTable() {
+    return Table();
 }

@@ -1,9 +1,40 @@
 #pragma once
-// The caption table: the texts of the selected language's catalogue, addressed by text id.
+// The caption table: the texts of the selected language's catalogue (text.xml), one slot per
+// text id. Every slot is empty until a catalogue is loaded; a reload overwrites all of them.
+#include <array>
 #include <string>
 #include <string_view>
 
-// Loads the catalogue at path (replacing the texts held); false when it could not be read.
+#include "text/CatalogueIds.h"
+
+class XmlDocument;
+
+// One loaded catalogue. The program uses the one behind Tc(); checks may load their own.
+class TextCatalogue {
+public:
+    // Reads the file and fills every slot in load order; an id the file lacks leaves its slot
+    // empty. Returns false when the file could not be read (every slot is then empty).
+    bool Load(const std::string& path);
+    // Fills every slot from an indexed document.
+    void Fill(XmlDocument& document);
+
+    // The text of an id; empty for an id the table does not have.
+    const std::string& Text(std::string_view id) const;
+    const std::string& Slot(size_t slot) const;
+
+private:
+    std::array<std::string, kCatalogueSlotCount> m_slots;
+};
+
+// The content of the element named id inside the first element named group below the root, or
+// the empty text: the look-up every slot is filled with.
+std::u16string LookUpText(XmlDocument& document, std::string_view group, std::string_view id);
+
+// Loads the program's caption table from path; false when the file could not be read.
 bool LoadTextCatalogue(const std::string& path);
 // The text of an id ("tc_ok", "tc_msg15"); empty for an id the catalogue does not have.
 const std::string& Tc(std::string_view id);
+// A member of a numbered family: TcNum("tc_msg", 15) is Tc("tc_msg15").
+const std::string& TcNum(std::string_view stem, int n);
+// The program's table itself.
+const TextCatalogue& CaptionTable();
