@@ -95,6 +95,7 @@ struct GlobalVar {
     int32_t nShowMovingItem = 0;
     int32_t nAutoSaveMacro = 0;
     int32_t nMacProtocol = 0;
+    int32_t nDebounce = 0;  // the mouse's debounce value (not in the profile)
     std::array<uint32_t, 4> aMacroKey = kDefaultMacroKey;  // MacroKey, 32 hexadecimal digits
 
     // Read after the catalogue texts, and lang.ini.
