@@ -32,7 +32,7 @@ public:
     // The smallest buffer number 1..10 no macro holds, or -1.
     int FirstFreeBuffer() const;
     size_t Count() const { return m_items.size(); }
-    MacroRecord* At(size_t i) const { return m_items[i].get(); }
+    MacroRecord* At(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
     void Clear() { m_items.clear(); }
 
 private:

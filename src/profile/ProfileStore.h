@@ -62,7 +62,7 @@ public:
     // Profile names are compared without regard to case.
     ProfileRecord* FindByName(std::string_view name) const;
     size_t Count() const { return m_list.size(); }
-    ProfileRecord* At(size_t i) const { return m_list[i].get(); }
+    ProfileRecord* At(size_t i) const { return i < m_list.size() ? m_list[i].get() : nullptr; }
 
     static std::string ProFilePath();
     static std::string CurIdFilePath();

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ProfileFixture.h"
+#include "core/Folders.h"
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "profile/ProfileStore.h"
+
+namespace {
+
+using test::MakeProfile;
+
+class ProfileStoreTest : public test::UserDirTest {
+protected:
+    ProfileStoreTest() {
+        gDebugLevel = 1;
+        DebugLog = DebuggerWriter;
+        gVar.nProfileNum = 3;
+    }
+    ~ProfileStoreTest() override { gDebugLevel = 0; }
+
+    bool Logged(const std::string& text) const {
+        return std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
+
+    // A pro.dct image with the given records in its first slots.
+    std::vector<uint8_t> ProImage(const std::vector<ProfileRecord>& slots) {
+        std::vector<uint8_t> image(kProFileSize, 0);
+        for (size_t i = 0; i < slots.size(); ++i)
+            std::copy(slots[i].bytes().begin(), slots[i].bytes().end(),
+                      image.begin() + std::ptrdiff_t(i * ProfileRecord::kSize));
+        return image;
+    }
+
+    // A valid profile whose other bytes are noise, so that round trips are checked whole.
+    ProfileRecord NoisyProfile(uint32_t id) {
+        ProfileRecord::Bytes bytes;
+        for (auto& b : bytes) b = uint8_t(rng());
+        ProfileRecord r = ProfileRecord::FromBytes(bytes);
+        r.SetMagic(ProfileRecord::kMagic);
+        r.SetId(id);
+        return r;
+    }
+
+    test::DebuggerCapture log;
+    std::mt19937 rng{11};
+    CProList store;
+};
+
+TEST_F(ProfileStoreTest, SavedProfilesLoadBackByteForByte) {
+    std::vector<ProfileRecord> written;
+    for (uint32_t id : {0x101u, 0x202u, 0x303u}) written.push_back(*store.AddProfileCopy(NoisyProfile(id)));
+    store.SetCurrent(store.At(1));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadBytes("pro.dct").size(), kProFileSize);
+    EXPECT_EQ(ReadBytes("curid.dct"), (std::vector<uint8_t>{0x02, 0x02, 0, 0}));
+
+    CProList again;
+    ASSERT_EQ(again.LoadProfiles(), 3);
+    for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(*again.At(i), written[i]) << i;
+    EXPECT_EQ(again.ReadCurrentId(), 0x202u);
+}
+
+TEST_F(ProfileStoreTest, FilesOfTheWrongSizeLoadNothing) {
+    for (size_t size : {kProFileSize - 1, kProFileSize + 1, size_t(0)}) {
+        std::vector<uint8_t> image = ProImage({MakeProfile(5, "A")});
+        image.resize(size);
+        WriteBytes("pro.dct", image);
+        store.AddProfileCopy(MakeProfile(9, "kept"));
+        EXPECT_EQ(store.LoadProfiles(), 0) << size;
+        EXPECT_TRUE(Logged("Profile has wrong size")) << size;
+        // The list is left as it was.
+        ASSERT_EQ(store.Count(), 1u);
+        EXPECT_EQ(store.At(0)->Name(), "kept");
+        store.Clear();
+    }
+}
+
+TEST_F(ProfileStoreTest, MissingFileIsLogged) {
+    EXPECT_EQ(store.LoadProfiles(), 0);
+    EXPECT_TRUE(Logged("Open pro file err="));
+}
+
+TEST_F(ProfileStoreTest, InvalidSlotsAreSkippedAndTheRestKeepTheirOrder) {
+    ProfileRecord badMagic = MakeProfile(4, "bad");
+    badMagic.SetMagic(0);
+    WriteBytes("pro.dct", ProImage({MakeProfile(1, "a"), MakeProfile(2, "b"), badMagic,
+                                    MakeProfile(0, "no id"), MakeProfile(5, "e")}));
+    ASSERT_EQ(store.LoadProfiles(), 3);
+    EXPECT_EQ(store.At(0)->Id(), 1u);
+    EXPECT_EQ(store.At(1)->Id(), 2u);
+    EXPECT_EQ(store.At(2)->Id(), 5u);
+}
+
+TEST_F(ProfileStoreTest, OnlyTwelveProfilesWithIdentifiersAreSaved) {
+    store.AddProfileCopy(MakeProfile(0, "unsaved"));
+    for (uint32_t id = 1; id <= 13; ++id) store.AddProfileCopy(MakeProfile(id, "p"));
+    ASSERT_TRUE(store.SaveProfiles());
+    CProList again;
+    ASSERT_EQ(again.LoadProfiles(), 12);
+    EXPECT_EQ(again.At(0)->Id(), 1u);
+    EXPECT_EQ(again.At(11)->Id(), 12u);
+}
+
+TEST_F(ProfileStoreTest, StartWithoutCurrentIdAppendsDefaultsAndPicksTheFirst) {
+    WriteBytes("pro.dct", ProImage({MakeProfile(1, "a"), MakeProfile(2, "b"), MakeProfile(3, "c"),
+                                    MakeProfile(4, "d")}));
+    ProfileRecord* current = store.OpenProfiles();
+    EXPECT_EQ(store.Count(), 7u);
+    EXPECT_EQ(current, store.At(0));
+    EXPECT_TRUE(store.At(6)->IsValid());
+}
+
+TEST_F(ProfileStoreTest, StartPicksTheStoredCurrentProfile) {
+    WriteBytes("pro.dct", ProImage({MakeProfile(1, "a"), MakeProfile(2, "b")}));
+    WriteBytes("curid.dct", std::vector<uint8_t>{2, 0, 0, 0});
+    ProfileRecord* current = store.OpenProfiles();
+    EXPECT_EQ(current, store.At(1));
+    EXPECT_EQ(store.Count(), 2u);
+
+    // An identifier no profile has falls back to the head of the list.
+    WriteBytes("curid.dct", std::vector<uint8_t>{7, 0, 0, 0});
+    current = store.OpenProfiles();
+    EXPECT_EQ(current, store.At(0));
+}
+
+TEST_F(ProfileStoreTest, FirstStartMakesNamedDefaultsWithTheirFamilies) {
+    std::vector<std::string> calls;
+    store.SetFiller(DeviceFamily::Pad, [&](ProfileRecord&) { calls.push_back("pad"); });
+    store.SetFiller(DeviceFamily::Mouse, [&](ProfileRecord& r) {
+        calls.push_back("mouse");
+        r.Ms().Mode(0).SetReportRate(0x500);
+    });
+    ASSERT_TRUE(store.OpenProfiles());
+    ASSERT_EQ(store.Count(), 3u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"mouse", "pad", "mouse", "pad", "mouse", "pad"}));
+    EXPECT_TRUE(store.At(2)->Name().ends_with("3"));
+    EXPECT_EQ(store.At(0)->Ms().Mode(0).ReportRate(), 0x500);
+    EXPECT_NE(store.At(0)->Id(), store.At(1)->Id());
+    EXPECT_EQ(store.At(0)->SoundPath(), "");
+}
+
+TEST_F(ProfileStoreTest, DefaultProfilesNeverOutgrowTheFile) {
+    gVar.nProfileNum = 40;
+    store.OpenProfiles();
+    EXPECT_EQ(store.Count(), kMaxProfiles);
+}
+
+TEST_F(ProfileStoreTest, MakeDefaultProfileCutsTheName) {
+    const ProfileRecord r = store.MakeDefaultProfile("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    EXPECT_TRUE(r.IsValid());
+    EXPECT_EQ(r.Name(), "ABCDEFGHIJKLMNOPQRS");
+}
+
+TEST_F(ProfileStoreTest, NamesAreFoundWithoutRegardToCase) {
+    store.AddProfileCopy(MakeProfile(1, "Team"));
+    EXPECT_EQ(store.FindByName("tEAM"), store.At(0));
+    EXPECT_EQ(store.FindByName("Teams"), nullptr);
+}
+
+TEST_F(ProfileStoreTest, FailedSaveIsReported) {
+    store.AddProfileCopy(MakeProfile(1, "a"));
+    store.SetCurrent(store.At(0));
+    gUserDir = dir.path() + "gone/";
+    EXPECT_FALSE(store.SaveProfiles());
+    EXPECT_FALSE(store.WriteCurrentId());
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0].caption, "Error");
+    EXPECT_NE(messages.messages()[0].text.find("pro.dct"), std::string::npos);
+    EXPECT_TRUE(Logged("Save pro: WriteFile err="));
+}
+
+TEST_F(ProfileStoreTest, ShortCurrentIdFileReadsAsNone) {
+    WriteBytes("curid.dct", std::vector<uint8_t>{1, 2, 3});
+    EXPECT_EQ(store.ReadCurrentId(), 0u);
+}
+
+}  // namespace
