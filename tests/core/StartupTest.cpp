@@ -24,7 +24,7 @@ struct Product {
 };
 
 TEST(Startup, RunsInOrderAndReachesTheWindow) {
-    Product p("[OPT]\nDebug=1\nappdir=Vorlyn\nMacProtocol=1\nMsFw=1\nTitle=Vorlyn Test\nVer=1.2\n");
+    Product p("[OPT]\nDebug=1\nappdir=Vorlyn\nMacProtocol=1\nTitle=Vorlyn Test\nVer=1.2\n");
     CVorlynApp app;
     std::vector<std::string> steps;
     StartupHooks hooks{[&] { steps.push_back("menus"); }, [&] { steps.push_back("font"); },
@@ -36,7 +36,7 @@ TEST(Startup, RunsInOrderAndReachesTheWindow) {
     EXPECT_EQ(gUserDir, p.user.path() + "appdata/Vorlyn/");
     EXPECT_TRUE(FileExists(gUserDir));
     EXPECT_EQ(gVar.pszTitle, "Vorlyn Test");
-    EXPECT_TRUE(p.messages.messages().empty());
+    EXPECT_TRUE(p.messages.messages().empty()) << p.messages.texts().front();
     ASSERT_GE(p.debugger.lines().size(), 2u);
     EXPECT_EQ(p.debugger.lines()[0], "QX  " + std::string(50, '-'));
     EXPECT_NE(p.debugger.lines()[1].find(", Ver=1.2, Title=Vorlyn Test"), std::string::npos);

@@ -5,12 +5,16 @@
 #include <filesystem>
 
 #include "config/AppSettings.h"
+#include "config/ButtonTable.h"
 #include "config/IniFile.h"
+#include "config/KeyboardDesc.h"
+#include "config/SensorCfg.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "platform/SpecialFolders.h"
+#include "profile/ProfileFiles.h"
 #include "text/Catalogue.h"
 
 namespace {
@@ -43,6 +47,20 @@ void LogLaunch() {
              local.tm_mday, local.tm_hour, gVar.szVer.c_str(), gVar.pszTitle.c_str());
 }
 
+// The mouse's current button table (from keycfg.kyg when the user imported one), the keyboard's
+// FN layer and gestures, and the macro limits.
+void DeriveDeviceTables(const IniFile& cfg) {
+    if (gVar.nMsFw != 0) {
+        const auto keyConfig = ReadKeyConfig();
+        BuildButtonTable(keyConfig ? &*keyConfig : nullptr);
+    }
+    if (gVar.nKbFw == 20) {
+        ReadKeyboardFnTable(cfg);
+        if (gVar.kb.nShowGest != 0) ReadKeyboardGestureTable(cfg);
+    }
+    SetMacroLimits(gVar.nMsFw, gVar.nKbFw);
+}
+
 }  // namespace
 
 CVorlynApp::~CVorlynApp() {
@@ -55,6 +73,7 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     if (gExeDir.empty()) gExeDir = platform::ExecutableDir();
     if (gExeDir.empty()) return false;
 
+    BuildSensorResolutions();
     const IniFile cfg = IniFile::Load(FindFileNoCase(gExeDir, "cfg.ini"));
     ReadSettings(cfg, platform::DesktopDir());
 
@@ -63,7 +82,7 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(gUserDir, ec);
 
-    SetMacroLimits(gVar.nMsFw, gVar.nKbFw);
+    DeriveDeviceTables(cfg);
     ReadLists(cfg, IniFile::Load(LangIniPath()));
 
     LoadTextCatalogue(TextCataloguePath());
