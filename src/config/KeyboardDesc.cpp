@@ -1,6 +1,7 @@
 #include "config/KeyboardDesc.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "config/IniFile.h"
@@ -167,7 +168,20 @@ struct MixedNumbers {
     bool complete = true;  // every token up to the expected count was a number
 };
 
-MixedNumbers ParseMixed(std::string_view text, std::initializer_list<int> bases) {
+// True when the token is entirely digits of the base (no sign, no prefix).
+bool AllDigits(std::string_view token, int base) {
+    if (token.empty()) return false;
+    for (char ch : token) {
+        const bool ok = base == 16 ? std::isxdigit(static_cast<unsigned char>(ch)) != 0
+                                   : (ch >= '0' && ch <= '9');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// strict: every token must be entirely digits (the FN and GEST lines).
+MixedNumbers ParseMixed(std::string_view text, std::initializer_list<int> bases,
+                        bool strict = false) {
     MixedNumbers out;
     size_t start = 0;
     for (int base : bases) {
@@ -177,8 +191,9 @@ MixedNumbers ParseMixed(std::string_view text, std::initializer_list<int> bases)
         }
         size_t comma = text.find(',', start);
         if (comma == std::string_view::npos) comma = text.size();
-        const auto n = SplitNumbers(text.substr(start, comma - start), base, 1);
-        if (n.empty()) {
+        const std::string_view token = TrimBlanks(text.substr(start, comma - start));
+        const auto n = SplitNumbers(token, base, 1);
+        if (n.empty() || (strict && !AllDigits(token, base))) {
             out.complete = false;
             break;
         }
@@ -268,7 +283,7 @@ namespace {
 
 // A line of FN or GEST: class, id and parameter in hexadecimal, then a decimal value.
 std::optional<std::pair<KeyInfo, int32_t>> ParseLayerLine(const std::string& text) {
-    const auto n = ParseMixed(text, {16, 16, 16, 10});
+    const auto n = ParseMixed(text, {16, 16, 16, 10}, true);
     if (!n.complete) {
         ReportError("Data parse error!");
         return std::nullopt;
