@@ -177,6 +177,7 @@ HidDescriptorParse ParseReportDescriptor(std::span<const uint8_t> d) {
                             result.error = "report item outside a collection";
                             return result;
                         }
+                        if (global.reportId != 0) result.usesReportIds = true;
                         const int kind = tag == kInput ? 0 : tag == kOutput ? 1 : 2;
                         top->Add(kind, global.reportId,
                                  uint64_t(global.reportSize) * global.reportCount);

@@ -27,6 +27,8 @@ struct HidTopCollection {
 
 struct HidDescriptorParse {
     std::vector<HidTopCollection> collections;
+    // True when any report carries a report id (then every report has the id byte on the wire).
+    bool usesReportIds = false;
     // Empty when the whole descriptor was understood; otherwise what was wrong (the collections
     // found up to that point are kept).
     std::string error;

@@ -1,0 +1,220 @@
+// Discovery of the mouse: the interfaces of the first candidate product id that has both a
+// command and a data interface, then the checks of the device itself (access code, mode,
+// debounce, sensor, current levels).
+
+#include <cstdio>
+#include <vector>
+
+#include "config/SensorCfg.h"
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "device/DeviceState.h"
+#include "device/mouse/DrvDace.h"
+
+namespace {
+
+constexpr uint16_t kVendorPage = 0xFF00;
+constexpr uint16_t kVendorUsage = 1;
+constexpr uint16_t kFallbackPid1 = 0x1007;
+constexpr uint16_t kFallbackPid2 = 0x28;
+constexpr int kCmdFeatureSize = 6;
+constexpr int kDataFeatureSize = 520;
+constexpr int kEventInputSize = 8;
+
+std::vector<uint16_t> CandidatePids(uint16_t configured) {
+    std::vector<uint16_t> pids;
+    if (configured != kFallbackPid1 && configured != kFallbackPid2) pids.push_back(configured);
+    pids.push_back(kFallbackPid1);
+    pids.push_back(kFallbackPid2);
+    return pids;
+}
+
+unsigned HandleId(const std::shared_ptr<HidHandle>& h) {
+    return unsigned(reinterpret_cast<uintptr_t>(h.get()));
+}
+
+std::string Format(const char* format, unsigned a, unsigned b = 0) {
+    char text[100];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+CDrvDace::Handles CDrvDace::OpenCandidate(uint16_t productId, uint32_t* dataResult) {
+    const std::string text = HidDeviceText(gVar.ms.nVID, productId);
+    DebugLog("CDrvDace  FindDev: looking for %s", text.c_str());
+    Handles h;
+    h.cmd = m_port->OpenHidDevice(
+        kVendorPage, kVendorUsage, text,
+        [](int, int, int, int feature) {
+            DebugLog("AlyDace_1: nCfgSize=%d, FeatureSize=%d", kCmdFeatureSize, feature);
+            return feature == kCmdFeatureSize;
+        },
+        gDebugLevel, kHidAccessDefault, kHidFlagOverlapped);
+    h.data = m_port->OpenHidDevice(
+        kVendorPage, kVendorUsage, text,
+        [](int, int, int, int feature) {
+            DebugLog("AlyDace_2: nCfgSize=%d, FeatureSize=%d", kDataFeatureSize, feature);
+            return feature == kDataFeatureSize;
+        },
+        0, kHidAccessDefault, kHidFlagOverlapped, dataResult);
+    h.notify = m_port->OpenHidDevice(
+        kVendorPage, kVendorUsage, text,
+        [](int, int input, int, int) { return input == kEventInputSize; }, 0, kHidAccessReadWrite,
+        kHidFlagOverlapped);
+    return h;
+}
+
+uint32_t CDrvDace::Probe() {
+    if (!m_port) return 0;
+    uint32_t result = 0;
+    for (uint16_t pid : CandidatePids(gVar.ms.nPID)) {
+        const std::string text = HidDeviceText(gVar.ms.nVID, pid);
+        auto data = m_port->OpenHidDevice(
+            kVendorPage, kVendorUsage, text,
+            [](int, int, int, int feature) { return feature == kDataFeatureSize; }, 0,
+            kHidAccessDefault, kHidFlagOverlapped, &result);
+        if (data) break;
+    }
+    return result;
+}
+
+int CDrvDace::FindDev() {
+    if (!m_port) return 0;
+    Handles h;
+    for (uint16_t pid : CandidatePids(gVar.ms.nPID)) {
+        ClearHandle();
+        h = OpenCandidate(pid, nullptr);
+        if (h.cmd && h.data) break;
+    }
+    DebugLog("m_hCmd=0x%x, m_hData=0x%x, m_hNotify=0x%x", HandleId(h.cmd), HandleId(h.data),
+             HandleId(h.notify));
+    if (!h.cmd || !h.data) {
+        ClearHandle();
+        return 0;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_hCmd = h.cmd;
+        m_hData = h.data;
+        m_hNotify = h.notify;
+    }
+    m_changed.notify_all();
+    return CheckDevice();
+}
+
+int CDrvDace::CheckDevice() {
+    // 1. Access code.
+    m_clock.SleepMs(m_nReplyDelay);
+    std::array<uint8_t, 4> code{};
+    if (const auto psd = GetPsd()) {
+        code = *psd;
+    } else {
+        DebugLog("FindDev: GetPsd, err=0x%x",
+                 unsigned(CommandHandle() ? CommandHandle()->LastError() : 0));
+        ReportWarning("GetPsd Err");
+    }
+    // 2. The configured code must match, unless it is all zero.
+    const auto& want = gVar.ms.aPsd;
+    const bool checkPsd = want != std::array<uint8_t, 4>{};
+    if (checkPsd && want != code) {
+        DebugLog("FindDev: device password does not match");
+        ReportWarning("Psd Unmatch");
+        ClearHandle();
+        return -1;
+    }
+    // 3. Mode.
+    m_clock.SleepMs(m_nReplyDelay);
+    const int mode = GetMode();
+    m_nCurMode = mode;
+    g_nCurMode = mode;
+    DebugLog("FindDev: GetMode= %d", mode);
+    // 4. Debounce.
+    if (gVar.ms.nShowDebounce) {
+        m_clock.SleepMs(m_nReplyDelay);
+        gVar.nDebounce = GetDebounce();
+        DebugLog("GetDebounce: %d", gVar.nDebounce);
+        if (gVar.nDebounce < gVar.ms.aDebounceVal[0]) gVar.nDebounce = gVar.ms.nShowDebounce;
+    }
+    // 5. General data of mode 1.
+    m_clock.SleepMs(m_nReplyDelay);
+    std::array<uint8_t, dace::kAnswerSize> general{};
+    if (!GetProfile(1, general)) {
+        DebugLog("FindDev: Get general data error, err=0x%x",
+                 unsigned(DataHandle() ? DataHandle()->LastError() : 0));
+        ClearHandle();
+        return 0;
+    }
+    DebugLog("GetProfile");
+    LogHexDump(general.data(), 80, 16, "");
+    // 6. Sensor.
+    const uint32_t sensor = GetSenosr(dace::SensorNumber(general));
+    DebugLog("nMsSensor=0x%x, bAutoSwitch=%x", unsigned(sensor), unsigned(gVar.ms.nAutoSw));
+    if (sensor == 0) {
+        ReportWarning("     Senr error    ");
+        // The device is refused: its handles are closed too, so nothing writes to it.
+        ClearHandle();
+        return -1;
+    }
+    if (gVar.ms.nAutoSw) {
+        if (!FindSensorCfg(sensor)) {
+            m_dialogs.Show(Format("Sensor %04x is not supported", unsigned(sensor)));
+            ClearHandle();
+            return 0;
+        }
+        set_cur_sensor(sensor);
+    } else if (sensor != gVar.sensor.nSensor) {
+        const std::string text = Format("Sensor unmatch: dev=0x%04x, cfg=0x%04x", unsigned(sensor),
+                                        unsigned(gVar.sensor.nSensor));
+        DebugLog("%s", text.c_str());
+        ReportWarning(text);
+        ClearHandle();
+        return -1;
+    }
+    // 7, 8. Current levels of mode 1.
+    ReadModeLevels(1, general);
+    // 9. The other modes.
+    const SensorCfg* cfg = CurrentSensorCfg();
+    const int modes = cfg ? cfg->nMDNUM : 3;
+    if (modes > 1) {
+        m_clock.SleepMs(m_nReplyDelay);
+        if (GetProfile(2, general)) ReadModeLevels(2, general);
+    }
+    if (modes > 2) {
+        m_clock.SleepMs(m_nReplyDelay);
+        if (GetProfile(3, general)) ReadModeLevels(3, general);
+    }
+    // 10.
+    DebugLog("g_nCurDpiLevel = %d, %d, %d", g_nCurDpiLevel[0], g_nCurDpiLevel[1],
+             g_nCurDpiLevel[2]);
+    if (gVar.ms.nShowLOD)
+        DebugLog("g_nCurLODLevel = %d, %d, %d", g_nCurLODLevel[0], g_nCurLODLevel[1],
+                 g_nCurLODLevel[2]);
+    return 1;
+}
+
+void CDrvDace::ReadModeLevels(int mode, std::span<const uint8_t> general) {
+    const size_t m = size_t(mode - 1);
+    if (gVar.ms.nShowLOD) {
+        if (m_nVariant == 4 && !gVar.ms.nLODBar && mode <= 2) {
+            m_clock.SleepMs(m_nReplyDelay);
+            std::array<uint8_t, dace::kAnswerSize> lod{};
+            if (GetLOD(mode, lod)) {
+                g_nCurLODLevel[m] = dace::LodLevelFromBlock(lod);
+            } else {
+                DebugLog("GetLOD %d, Err=%d", mode, DataHandle() ? DataHandle()->LastError() : 0);
+            }
+        } else if (const auto level = dace::CurrentLodLevel(general)) {
+            g_nCurLODLevel[m] = *level;
+        }
+    }
+    const SensorCfg* cfg = CurrentSensorCfg();
+    const int levelCount = cfg ? cfg->nDM : 0;
+    if (const auto level = dace::CurrentDpiLevel(general, m_nVariant, levelCount)) {
+        g_nCurDpiLevel[m] = *level;
+    } else if (m_nVariant == 4) {
+        DebugLog("Get wrong curdpi");
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+// CDrvDace: the mouse transport. Three interfaces of one device: commands (6-byte feature
+// report), data (520-byte feature report) and events (8-byte input report, read by the
+// reader thread "ServiceThread" and handed to the owner's sink).
+//
+// Every transfer is tried three times with a 200 ms pause after each failure; every query
+// waits the reply delay (20 ms, 40 ms in protocol variant 1) between command and answer.
+// Pauses come from the injected clock.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "device/HidDrv.h"
+#include "device/mouse/DaceReports.h"
+#include "profile/UserDialogs.h"
+
+class CDrvDace : public CHidDrv {
+public:
+    static constexpr int kAttempts = 3;
+    static constexpr int kRetryPauseMs = 200;
+
+    explicit CDrvDace(std::shared_ptr<HidPort> port, Clock& clock = SystemClock());
+    ~CDrvDace() override;
+
+    int FindDev() override;
+    uint32_t Probe() override;
+    int Start(DeviceEventSink owner) override;
+    int Stop() override;
+    std::shared_ptr<HidHandle> CommandHandle() const override;
+    void ClearHandle() override;
+    int SetMode(int mode, int = 0, int = 0) override;
+
+    // How discovery talks to the user ("Sensor %04x is not supported").
+    void SetDialogs(UserDialogs dialogs) { m_dialogs = std::move(dialogs); }
+
+    // Transfers: 1 on success, 0 on failure.
+    int SendCmd(const dace::Command& cmd);
+    int GetCmd(dace::Command& out);
+    int SendData(const dace::DataBlock& block);
+    int GetData(std::array<uint8_t, dace::kAnswerSize>& out);
+
+    // Queries (command, reply delay, answer).
+    std::optional<std::array<uint8_t, 4>> GetPsd();
+    int GetMode();      // 1 to 3, or 0xFF
+    int GetDebounce();  // 0 when the query fails
+    int GetProfile(int mode, std::array<uint8_t, dace::kAnswerSize>& out);
+    int GetLOD(int mode, std::array<uint8_t, dace::kAnswerSize>& out);
+    // Commands without answer.
+    int SetDebounce(int value);
+    int SetLOD2(int code, int angleSnapping);
+    // Block commands (modes 1 to 3).
+    int SetProfile(int mode, std::span<const uint8_t> general);
+    int SetLOD(int mode, std::span<const uint8_t, dace::kLodBlockSize> lod);
+    int SetMatrix(int mode, std::span<const uint8_t, dace::kMatrixBytes> matrix);
+    int SetMacro(int bufferIndex, std::span<const uint8_t, dace::kMacroBytes> macro);
+    int SetGunData(std::span<const uint8_t, dace::kGunTableBytes> table, uint8_t gameValue);
+
+    int Variant() const { return m_nVariant; }
+    int ReplyDelay() const { return m_nReplyDelay; }
+    int CurrentMode() const { return m_nCurMode; }  // as last read, -1 until read
+    bool IsOpen() const;
+    std::shared_ptr<HidHandle> DataHandle() const;
+    std::shared_ptr<HidHandle> NotifyHandle() const;
+
+private:
+    struct Handles {
+        std::shared_ptr<HidHandle> cmd, data, notify;
+    };
+    Handles OpenCandidate(uint16_t productId, uint32_t* dataResult);
+    int Retry(const char* errorText, const std::function<bool(HidHandle&)>& attempt,
+              const std::shared_ptr<HidHandle>& handle);
+    int Query(const dace::Command& cmd);
+    // The checks after the interfaces are open.
+    int CheckDevice();
+    void ReadModeLevels(int mode, std::span<const uint8_t> general);
+    void ServiceThread();
+
+    int m_nVariant;
+    int m_nReplyDelay;
+    std::atomic<int> m_nCurMode = -1;
+    UserDialogs m_dialogs;
+
+    mutable std::mutex m_mutex;  // guards the handles, the sink and the stop flag
+    std::condition_variable m_changed;
+    std::shared_ptr<HidHandle> m_hCmd;
+    std::shared_ptr<HidHandle> m_hData;
+    std::shared_ptr<HidHandle> m_hNotify;
+    DeviceEventSink m_owner;
+    bool m_bStop = false;
+    std::thread m_thread;
+};
