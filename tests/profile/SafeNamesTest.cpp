@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "profile/SafeNames.h"
+
+namespace {
+
+TEST(SafeNames, FileTitleDropsFolderAndExtension) {
+    EXPECT_EQ(FileTitle("/home/u/Team.A.bkm"), "Team.A");
+    EXPECT_EQ(FileTitle("C:\\x\\Fire.mcf"), "Fire");
+    EXPECT_EQ(FileTitle("noext"), "noext");
+    EXPECT_EQ(FileTitle("/a/..bkm"), ".");
+}
+
+TEST(SafeNames, OutsideNamesAreMadeHarmless) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"Team", "Team"},          {"", "_"},          {".", "_"},
+        {"..", "_"},               {"../../x", "_._.._x"}, {"a/b\\c", "a_b_c"},
+        {"con", "_con"},           {"LPT1", "_LPT1"},  {"nul.txt", "_nul.txt"},
+        {"COM0", "COM0"},          {"tab\there", "tab_here"}, {"$sys", "_sys"},
+        {"trail. ", "trail"},      {"a<b>c:d|e?f*g\"", "a_b_c_d_e_f_g_"},
+        {"Größe", "Größe"},
+    };
+    for (const Case& c : cases) {
+        const std::string safe = MakeSafeFileName(c.in, 40);
+        EXPECT_EQ(safe, c.out) << c.in;
+        EXPECT_TRUE(IsSafeFileName(safe)) << c.in;
+    }
+    EXPECT_EQ(MakeSafeFileName(std::string(30, 'x'), 20), std::string(19, 'x'));
+}
+
+TEST(SafeNames, TypedNamesAreCheckedAndLoseTheirExtension) {
+    struct Case {
+        std::string typed;
+        TypedName result;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Team.cfg", TypedName::Ok, "Team"},   {"a.b.mcf", TypedName::Ok, "a.b"},
+        {"Sniper", TypedName::Ok, "Sniper"},   {"x-y", TypedName::Invalid, ""},
+        {"a/b", TypedName::Invalid, ""},       {"..", TypedName::Invalid, ""},
+        {"nul", TypedName::Invalid, ""},       {"tab\tname", TypedName::Invalid, ""},
+        {"", TypedName::Empty, ""},            {".hidden", TypedName::Empty, ""},
+        {"#1", TypedName::Invalid, ""},        {"50%", TypedName::Invalid, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(CheckTypedName(c.typed, out), c.result) << c.typed;
+        EXPECT_EQ(out, c.name) << c.typed;
+    }
+}
+
+}  // namespace
