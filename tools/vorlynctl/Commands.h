@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "JsonWriter.h"
+
 struct CommandLine {
     std::vector<std::string> args;  // after the command name, global options removed
     std::string dataDir;            // --data-dir / VORLYN_DATA_DIR
@@ -17,3 +19,7 @@ bool StartCore(const CommandLine& cl);
 
 int CmdConfig(const CommandLine& cl);
 int CmdIni(const CommandLine& cl);
+
+// Writes the sensor records, the mouse, keyboard and pad descriptions and the current button
+// table as members of the open object.
+void PrintDeviceDescriptions(JsonWriter& w);
