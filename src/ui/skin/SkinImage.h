@@ -1,0 +1,66 @@
+#pragma once
+// Skin pictures: where they are found, how they are loaded and cut, composed and turned into
+// window shapes. An absent picture is a null QImage (width 0); every caller treats it so.
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+#include <string>
+
+#include "core/Geometry.h"
+
+class QWidget;
+
+// The shared application font; null until the program sets it. Controls fall back to their
+// own font while it is null.
+extern const QFont* gAppFont;
+
+// Colours are 0x00BBGGRR.
+QColor ToQColor(Colour colour);
+
+// A picture file at a full path, decoded to 32-bit ARGB; null when missing or undecodable.
+QImage LoadImageFile(const std::string& path);
+// A file of the active skin folder (GetSkinDir), its name matched whatever its case.
+std::string SkinFilePath(const std::string& name);
+QImage LoadSkinImage(const std::string& name);
+// Files that stay in the folder "skins" whatever skin is selected: the message dialog, the
+// progress window, the light masks and the pad picture ("%sskins/%s").
+QImage LoadFixedSkinImage(const std::string& name);
+// The mouse pictures: "%sskins/mouse/%s".
+QImage LoadMouseImage(const std::string& name);
+
+// Three state pictures of one control.
+struct StateImages {
+    QImage normal;
+    QImage hover;
+    QImage pressed;
+    // Usable only when all three exist.
+    bool Usable() const { return !normal.isNull() && !hover.isNull() && !pressed.isNull(); }
+};
+
+// Loads a state set from the skin folder. A hover or pressed picture whose size differs from
+// the normal one gives "The size of %s is not equal" (the normal file's name) and loading goes
+// on; the owner is the window the message belongs to.
+StateImages LoadStateImages(const std::string& normal, const std::string& hover,
+                            const std::string& pressed, QWidget* owner);
+// The same check for pictures loaded by other means (full paths, sheets).
+void CheckStateSizes(const StateImages& images, const std::string& normalName);
+
+// A copy of a rectangle of an image (parts outside the image are transparent).
+QImage CutImagePiece(const QImage& image, int x, int y, int width, int height);
+// The piece of a parent's background that lies under a control at rect (parent client
+// coordinates); null when the parent has no background.
+QImage BackgroundPiece(const QImage& parentBackground, const QRect& rect);
+
+// A width x height picture: the rectangle (bx, by) of the background at (0, 0), then the
+// rectangle (fx, fy, fw, fh) of the foreground over it, blended by its alpha. With a background
+// given, width < fw or height < fh gives a null image.
+QImage ComposeImages(const QImage& background, const QImage& foreground, int fx, int fy, int fw,
+                     int fh, int bx, int by, int width, int height);
+
+// The window shape of a background picture: every pixel that is not within tolerance of the
+// key colour on each of red, green and blue (transparent parts count as key colour).
+constexpr Colour kRegionTolerance = 0x0A0A0A;
+QRegion RegionFromImage(const QImage& image, Colour key, Colour tolerance = kRegionTolerance);
+
+// Resizes the window to width x height, centred on its parent's window rectangle.
+void CenterOverParent(QWidget* window, int width, int height);
