@@ -1,5 +1,6 @@
 #include "config/ButtonTable.h"
 
+#include "config/WrapInt.h"
 #include "core/GlobalVar.h"
 #include "core/Messages.h"
 
@@ -17,8 +18,8 @@ Rect ButtonRowRect(const SensorCfg* sensor, int viewKeyNum, int row) {
     const int perPage = viewKeyNum > 0 ? viewKeyNum : int(kMaxKeysPerMode);
     // Rows beyond one page repeat the first page's rectangles: the list pages by perPage rows.
     const int onPage = row % perPage;
-    const int32_t top = s.nKEYY + onPage * (s.nKEYH + kRowHeight);
-    return {kRowLeft, top, kRowRight, top + kRowHeight};
+    const int32_t top = Wrap32(s.nKEYY + int64_t(onPage) * (int64_t(s.nKEYH) + kRowHeight));
+    return {kRowLeft, top, kRowRight, WrapAdd(top, kRowHeight)};
 }
 
 void BuildButtonTable(const ModeKeyTable* keyConfig) {

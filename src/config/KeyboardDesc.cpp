@@ -7,6 +7,7 @@
 #include "config/IniFile.h"
 #include "config/KeyLines.h"
 #include "config/ValueReaders.h"
+#include "config/WrapInt.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -70,7 +71,7 @@ void ReadPasswordAndPicture(const IniFile& cfg, KeyboardDesc& kb) {
     if (ReadBytes(cfg, kKb, "PSD", 16, kb.aPsd) >= 0)
         kb.bHasPsd = std::any_of(kb.aPsd.begin(), kb.aPsd.end(), [](uint8_t b) { return b; });
     if (const auto r = ReadRect(cfg, kKb, "rcKB"))
-        kb.rcKB = {r->left, r->top, r->left + r->right, r->top + r->bottom};
+        kb.rcKB = {r->left, r->top, WrapAdd(r->left, r->right), WrapAdd(r->top, r->bottom)};
     ReadInts(cfg, kKb, "DefLed", 16, kb.aDefLed);
 }
 
@@ -221,6 +222,7 @@ void ReadKeyTable(const IniFile& cfg, KeyboardDesc& kb) {
     kb.aKey.fill(KeyInfo{});
     for (KeyInfo& key : kb.aKey) key.SetFnPosition(-1);
     kb.nKeyNum = 0;
+    std::array<bool, kMaxKbKeys> read{};
     for (size_t k = 1; k <= kMaxKbKeys; ++k) {
         const auto text = cfg.Find(kKbKey, Format("K%d", int(k)));
         if (!text) break;
@@ -241,11 +243,12 @@ void ReadKeyTable(const IniFile& cfg, KeyboardDesc& kb) {
         key.MatrixInx = v[7];
         key.SetFnPosition(-1);
         key.SetLedPosition(v[8]);
+        read[k - 1] = true;
     }
     if (gDebugLevel == 0) return;
     for (int32_t i = 0; i < kb.nKeyNum; ++i)
         for (int32_t j = i + 1; j < kb.nKeyNum; ++j)
-            if (kb.aKey[size_t(i)].FunID != 0 && kb.aKey[size_t(j)].FunID != 0 &&
+            if (read[size_t(i)] && read[size_t(j)] &&
                 kb.aKey[size_t(i)].MatrixInx == kb.aKey[size_t(j)].MatrixInx)
                 ReportWarning(
                     Format("Key%d and Key%d has the same matrix index", int(i + 1), int(j + 1)));

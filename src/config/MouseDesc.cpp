@@ -156,14 +156,17 @@ void ReadSnipMenu(const IniFile& cfg, MouseDesc& ms) {
     }
 }
 
+// PSD: exactly four hexadecimal bytes; any other count is reported and gives no password.
 void ReadPassword(const IniFile& cfg, MouseDesc& ms) {
-    const int count = ReadBytes(cfg, "PSD", 16, ms.aPsd);
-    if (count < 0) return;
-    ms.bHasPsd = count == 4;
+    const std::string text = ListText(cfg, "PSD");
+    if (text.empty()) return;
+    const auto n = SplitNumbers(text, 16, ms.aPsd.size() + 1);
+    ms.bHasPsd = n.size() == ms.aPsd.size();
     if (!ms.bHasPsd) {
         ReportError("Psd value error");
-        ms.aPsd.fill(0);
+        return;
     }
+    for (size_t i = 0; i < n.size(); ++i) ms.aPsd[i] = uint8_t(n[i] & 0xFF);
 }
 
 void ReadPickColours(const IniFile& cfg, MouseDesc& ms) {

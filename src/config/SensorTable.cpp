@@ -6,6 +6,7 @@
 #include "config/KeyLines.h"
 #include "config/SensorCfg.h"
 #include "config/ValueReaders.h"
+#include "config/WrapInt.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -135,7 +136,7 @@ void ApplyDpiRange(const std::string& text, SensorResolution& e) {
     size_t count = 0;
     for (int64_t v = start; v <= end && count < kMaxResolutions; v += step, ++count) {
         e.aDpi[count] = uint32_t(v);
-        e.aHwCode[count] = e.aLockCode[count] = uint16_t(n[3] + int32_t(count));
+        e.aHwCode[count] = e.aLockCode[count] = uint16_t(WrapAdd(n[3], int64_t(count)));
     }
     e.nCount = uint32_t(count);
 }
@@ -235,7 +236,7 @@ void ReadMarks(const IniFile& cfg, const std::string& section, SensorCfg& rec) {
             ReportError("Mark value error");
             continue;
         }
-        rec.aMark[k - 1] = {n[0], n[1], n[0] + n[2], n[1] + n[3]};
+        rec.aMark[k - 1] = {n[0], n[1], WrapAdd(n[0], n[2]), WrapAdd(n[1], n[3])};
     }
 }
 

@@ -166,16 +166,18 @@ TEST_F(KeyboardTest, KeyTable) {
 }
 
 TEST_F(KeyboardTest, SameMatrixPositionsAreReportedInDebugRuns) {
+    // K1 has no function but is a key; K4 is dropped and so takes no part.
     const std::string keys =
-        "[KBKEY]\nK1=0,0,1,1,1,11,0,5,0\nK2=0,0,1,1,1,12,0,6,0\n"
-        "K3=0,0,1,1,1,13,0,5,0\n";
+        "[KBKEY]\nK1=0,0,1,1,0,0,0,5,0\nK2=0,0,1,1,1,12,0,6,0\n"
+        "K3=0,0,1,1,1,13,0,5,0\nK4=0,0,1,1,1,13,0,150,0\nK5=0,0,1,1,1,14,0,0,0\n";
     Read(keys);
-    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Wrong matrix index value!"}));
     gDebugLevel = 1;
     Read(keys);
     gDebugLevel = 0;
     EXPECT_EQ(messages.texts(),
-              (std::vector<std::string>{"Key1 and Key3 has the same matrix index"}));
+              (std::vector<std::string>{"Wrong matrix index value!", "Wrong matrix index value!",
+                                        "Key1 and Key3 has the same matrix index"}));
 }
 
 // ---- FN and GEST ----

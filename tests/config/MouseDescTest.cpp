@@ -170,10 +170,13 @@ TEST_F(MouseDescTest, PasswordNeedsFourBytes) {
     EXPECT_EQ(gVar.ms.aPsd, (std::array<uint8_t, 4>{0x12, 0x34, 0xAB, 0xCD}));
     EXPECT_TRUE(messages.messages().empty());
 
+    Read(WithSensor("PSD=1,2,3,4,5"));
+    EXPECT_FALSE(gVar.ms.bHasPsd) << "five bytes are not a password either";
     Read(WithSensor("PSD=12,34"));
     EXPECT_FALSE(gVar.ms.bHasPsd);
     EXPECT_EQ(gVar.ms.aPsd, (std::array<uint8_t, 4>{}));
-    EXPECT_EQ(messages.messages(), (std::vector<test::Message>{{"Error", "Psd value error"}}));
+    EXPECT_EQ(messages.messages(), (std::vector<test::Message>{{"Error", "Psd value error"},
+                                                               {"Error", "Psd value error"}}));
 }
 
 TEST_F(MouseDescTest, SnipMenuIsCutToFifteenEntries) {
@@ -366,6 +369,13 @@ TEST_F(ButtonTableTest, MatrixDifferencesBetweenModeOneAndTwoAreReported) {
     EXPECT_EQ(messages.messages(),
               (std::vector<test::Message>{{"Warning", "Matrix index repeat"},
                                           {"Warning", "Matrix index repeat"}}));
+}
+
+TEST_F(ButtonTableTest, FarAwayRowsWrap) {
+    Read("[MS]\n[SENSOR_1]\nSensor=12368\nKEYY=2147483000\nKEYH=2147483000\n");
+    BuildButtonTable(nullptr);
+    EXPECT_EQ(gButtonTable[0][0].rect.top, 2147483000);
+    EXPECT_EQ(gButtonTable[0][0].rect.bottom, int32_t(2147483000u + 24u));
 }
 
 TEST_F(ButtonTableTest, WithoutACurrentSensorTheTableIsEmptyWithDefaultRows) {

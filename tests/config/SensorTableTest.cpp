@@ -427,6 +427,15 @@ TEST_F(SensorTest, MarksStopAtTheFirstMissingOne) {
     EXPECT_TRUE(rec.aMark[4].IsZero()) << "Mark4 is missing";
 }
 
+TEST_F(SensorTest, HugeNumbersWrapInsteadOfOverflowing) {
+    const SensorCfg rec = Read(
+        "Sensor=12368\nMark1=2147483647,-2147483648,1,-1\n"
+        "DPIRANGE=100,300,100,2147483647\n");
+    EXPECT_EQ(rec.aMark[0], (Rect{2147483647, -2147483648, -2147483648, 2147483647}));
+    EXPECT_EQ(HardwareCode(0x3050, 100), 0xFFFF);
+    EXPECT_EQ(HardwareCode(0x3050, 200), 0x0000);
+}
+
 TEST_F(SensorTest, ReadSensorSectionsFillsNineRecordsAndSetCurSensorPicksTheFirst) {
     ReadSensorSections(IniFile::FromText(
         "[SENSOR_2]\nSensor=13193\nDM=4\nDPI=400,800,1600,3200\n[SENSOR_5]\nSensor=13193\n"
