@@ -45,3 +45,26 @@ TEST(VorlynctlIni, GetAndSetShowTheIniLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The product data the build ships is checked by the program's own reader: any configuration
+// message fails the build.
+TEST(VorlynctlConfig, ShippedProductDataNeedsNoMessage) {
+    test::TempDir user;
+    const auto r = Ctl({"--data-dir", test::BinDir(), "--user-dir", user.path(), "config"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(VorlynctlConfig, ComboExampleNeedsNoMessage) {
+    test::TempDir data, user;
+    const std::string combo =
+        test::Run({"/bin/cat", test::SourceDir() + "/data/examples/cfg-combo.ini"}).out;
+    ASSERT_FALSE(combo.empty());
+    data.Write("cfg.ini", combo);
+    const auto r = Ctl({"--data-dir", data.path(), "--user-dir", user.path(), "config"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+}  // namespace
