@@ -78,8 +78,11 @@ private:
 };
 
 void AppendLittleEndianUnits(std::u16string& out, const char* bytes, size_t length) {
-    for (size_t i = 0; i + 1 < length; i += 2)
-        out += char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+    const size_t old = out.size();
+    out.resize(old + length / 2);
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes);
+    char16_t* dest = out.data() + old;
+    for (size_t i = 0; i + 1 < length; i += 2) *dest++ = char16_t(in[i] | (in[i + 1] << 8));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ private:
 
     void Open(const XmlToken& token) {
         const auto number = uint32_t(m_elements.size());
-        const uint32_t parent = m_open.empty() ? 0 : m_open.back();
+        const uint32_t parent = m_open.empty() ? 0 : m_open.back().element;
         XmlElement element;
         element.start = uint32_t(token.begin);
         element.startTagLength = uint32_t(token.end - token.begin);
@@ -75,8 +75,9 @@ private:
         m_elements.push_back(element);
         m_lastChild.push_back(0);
         if (token.kind == XmlTokenKind::StartTag) {
-            m_open.push_back(number);
-            m_openByName[Name(token)].push_back(number);
+            std::vector<uint32_t>& sameName = m_openByName[Name(token)];
+            sameName.push_back(number);
+            m_open.push_back({number, &sameName});
         }
     }
 
@@ -86,7 +87,7 @@ private:
         const auto it = m_openByName.find(Name(token));
         if (it == m_openByName.end() || it->second.empty()) return;
         const uint32_t target = it->second.back();
-        while (m_open.back() != target) CloseInnermost(uint32_t(token.begin));
+        while (m_open.back().element != target) CloseInnermost(uint32_t(token.begin));
         XmlElement& element = m_elements[target];
         element.length = uint32_t(token.end) - element.start;
         element.endTagLength = uint32_t(token.end - token.begin);
@@ -94,26 +95,28 @@ private:
     }
 
     void CloseInnermost(uint32_t at) {
-        XmlElement& element = m_elements[m_open.back()];
+        XmlElement& element = m_elements[m_open.back().element];
         element.length = at - element.start;
         element.flags |= XmlElement::kNoEndTag;
         PopOpen();
     }
 
     void PopOpen() {
-        const XmlElement& element = m_elements[m_open.back()];
-        size_t nameEnd = element.start + 1;
-        while (nameEnd < m_text.size() && !EndsElementName(m_text[nameEnd])) ++nameEnd;
-        m_openByName[m_text.substr(element.start + 1, nameEnd - element.start - 1)].pop_back();
+        m_open.back().sameName->pop_back();
         m_open.pop_back();
     }
 
     std::u16string_view m_text;
     std::vector<XmlElement>& m_elements;
     std::vector<uint32_t> m_lastChild;  // per element, its last child so far
-    std::vector<uint32_t> m_open;       // open elements, outermost first
-    // Open elements by name, so that an end tag finds its element without a walk up the stack.
+    // Open elements by name, so that an end tag finds its element without a walk up the stack
+    // (the map's values stay where they are while it grows).
     std::unordered_map<std::u16string_view, std::vector<uint32_t>> m_openByName;
+    struct OpenElement {
+        uint32_t element;
+        std::vector<uint32_t>* sameName;  // its entry in m_openByName
+    };
+    std::vector<OpenElement> m_open;  // open elements, outermost first
 };
 
 }  // namespace
@@ -200,7 +203,7 @@ std::u16string XmlDocument::ElementText(uint32_t element) const {
     if (end <= begin) return {};
     const std::u16string_view content = std::u16string_view(m_text).substr(begin, end - begin);
     std::u16string out;
-    if (content.find(u'<') == std::u16string_view::npos) {
+    if (FindUnit(content, u'<', 0) == std::u16string_view::npos) {
         AppendDecodedText(out, content);
         return out;
     }

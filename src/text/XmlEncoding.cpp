@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/CodePage.h"
 
@@ -222,25 +223,17 @@ std::string EncodingOfHtmlMeta(std::string_view head, std::string_view lower) {
     return {};
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += char16_t(cp);
-    }
-}
-
-// UTF-16 units of the bytes from 'from' on, zero units dropped and an odd last byte ignored.
+// UTF-16 units of the bytes, zero units dropped and an odd last byte ignored.
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    std::u16string out;
-    out.reserve(bytes.size() / 2);
+    std::u16string out(bytes.size() / 2, u'\0');
+    char16_t* dest = out.data();
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+    const int high = bigEndian ? 0 : 1;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto b0 = uint8_t(bytes[i]), b1 = uint8_t(bytes[i + 1]);
-        const auto unit = char16_t(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
-        if (unit != 0) out += unit;
+        const auto unit = char16_t((in[i + high] << 8) | in[i + 1 - high]);
+        if (unit != 0) *dest++ = unit;
     }
+    out.resize(size_t(dest - out.data()));
     return out;
 }
 
@@ -253,10 +246,12 @@ bool LooksLikeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 std::string WithoutNulBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+    std::string out(bytes);
+    if (std::memchr(bytes.data(), 0, bytes.size()) == nullptr) return out;
+    char* dest = out.data();
     for (char c : bytes)
-        if (c != 0) out += c;
+        if (c != 0) *dest++ = c;
+    out.resize(size_t(dest - out.data()));
     return out;
 }
 
@@ -277,8 +272,9 @@ std::u16string DecodeEightBit(std::string_view bytes, bool declaredOrMarked, uns
     // A code page this system cannot convert: keep the ASCII, mark everything else.
     flags.encoding = XmlEncoding::CodePage;
     flags.codePage = codePage;
-    out.clear();
-    for (char c : text) out += uint8_t(c) < 0x80 ? char16_t(c) : u'\uFFFD';
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(),
+                   [](char c) { return uint8_t(c) < 0x80 ? char16_t(c) : u'\uFFFD'; });
     return out;
 }
 
@@ -299,14 +295,18 @@ std::string FindDeclaredEncoding(std::string_view head) {
 }
 
 bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
-    out.clear();
-    out.reserve(bytes.size());
+    // Written through a pointer into a buffer sized for the worst case (one unit a byte): this
+    // runs over whole files.
+    out.resize(bytes.size());
+    char16_t* dest = out.data();
     bool valid = true;
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
     size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = uint8_t(bytes[i]);
+    while (i < size) {
+        const uint8_t lead = in[i];
         if (lead < 0x80) {
-            out += char16_t(lead);
+            *dest++ = char16_t(lead);
             ++i;
             continue;
         }
@@ -331,27 +331,26 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
         size_t used = 1;
         bool complete = extra > 0;
         for (int k = 1; complete && k <= extra; ++k) {
-            if (i + k >= bytes.size()) {
-                complete = false;
-                break;
-            }
-            const auto next = uint8_t(bytes[i + k]);
             const uint8_t lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
-            if (next < lo || next > hi) {
+            if (i + k >= size || in[i + k] < lo || in[i + k] > hi) {
                 complete = false;
                 break;
             }
-            cp = (cp << 6) | (next & 0x3F);
+            cp = (cp << 6) | (in[i + k] & 0x3F);
             ++used;
         }
-        if (complete) {
-            AppendUtf16(out, cp);
-        } else {
-            out += u'\uFFFD';
+        if (!complete) {
+            *dest++ = u'\uFFFD';
             valid = false;
+        } else if (cp >= 0x10000) {  // four bytes in, two units out: still within the buffer
+            *dest++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            *dest++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *dest++ = char16_t(cp);
         }
         i += used;
     }
+    out.resize(size_t(dest - out.data()));
     return valid;
 }
 

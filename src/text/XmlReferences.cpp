@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "text/XmlEntities.h"
+#include "text/XmlTokenizer.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ char32_t CharacterReference(std::u16string_view name) {
 char32_t ResolveReference(std::u16string_view name) {
     if (name.empty()) return kNoCharacter;
     if (name[0] == u'#') return CharacterReference(name);
-    std::string ascii(name.size(), '\0');
+    char ascii[kMaxReferenceLength];  // the caller checked: at most nine characters below 128
     for (size_t i = 0; i < name.size(); ++i) ascii[i] = char(name[i]);
-    return FindHtmlEntity(ascii);
+    return FindHtmlEntity(std::string_view(ascii, name.size()));
 }
 
 void AppendCodePoint(std::u16string& out, char32_t cp) {
@@ -68,7 +69,7 @@ size_t ReferenceNameLength(std::u16string_view text, size_t amp) {
 void AppendDecodedText(std::u16string& out, std::u16string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t amp = text.find(u'&', pos);
+        const size_t amp = FindUnit(text, u'&', pos);
         if (amp == std::u16string_view::npos) {
             out.append(text.substr(pos));
             return;

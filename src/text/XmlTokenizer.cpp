@@ -10,12 +10,27 @@ constexpr bool IsBlank(char16_t c) {
 
 }  // namespace
 
+size_t FindUnit(std::u16string_view text, char16_t c, size_t from) {
+    const char16_t* data = text.data();
+    for (size_t i = from, n = text.size(); i < n; ++i)
+        if (data[i] == c) return i;
+    return std::u16string_view::npos;
+}
+
+size_t FindDelimiter(std::u16string_view text, std::u16string_view delimiter, size_t from) {
+    const size_t tail = delimiter.size() - 1;
+    for (size_t gt = FindUnit(text, u'>', from + tail); gt != std::u16string_view::npos;
+         gt = FindUnit(text, u'>', gt + 1))
+        if (text.substr(gt - tail, tail) == delimiter.substr(0, tail)) return gt - tail;
+    return std::u16string_view::npos;
+}
+
 XmlTokenizer::XmlTokenizer(std::u16string_view text, size_t begin, size_t end)
     : m_text(text.substr(0, std::min(end, text.size()))), m_pos(std::min(begin, m_text.size())) {}
 
 // Position just after the next delimiter at or after from; the end of the range when missing.
 size_t XmlTokenizer::Find(std::u16string_view delimiter, size_t from) const {
-    const size_t at = m_text.find(delimiter, from);
+    const size_t at = FindDelimiter(m_text, delimiter, from);
     return at == std::u16string_view::npos ? m_text.size() : at + delimiter.size();
 }
 
@@ -27,7 +42,7 @@ bool XmlTokenizer::Next(XmlToken& token) {
     const std::u16string_view rest = m_text.substr(start);
     if (rest[0] != u'<' || rest.size() < 2) {
         // Text runs to the next '<' (a lone '<' at the very end is text as well).
-        const size_t next = m_text.find(u'<', start + 1);
+        const size_t next = FindUnit(m_text, u'<', start + 1);
         m_pos = next == std::u16string_view::npos ? m_text.size() : next;
         token.kind = XmlTokenKind::Text;
     } else if (rest.starts_with(u"<!--")) {
@@ -36,7 +51,7 @@ bool XmlTokenizer::Next(XmlToken& token) {
     } else if (rest.starts_with(u"<![CDATA[")) {
         token.kind = XmlTokenKind::CData;
         token.innerBegin = start + 9;
-        const size_t close = m_text.find(u"]]>", token.innerBegin);
+        const size_t close = FindDelimiter(m_text, u"]]>", token.innerBegin);
         token.innerEnd = close == std::u16string_view::npos ? m_text.size() : close;
         m_pos = close == std::u16string_view::npos ? m_text.size() : close + 3;
     } else if (rest[1] == u'!') {
@@ -50,7 +65,7 @@ bool XmlTokenizer::Next(XmlToken& token) {
         ReadStartTag(token);
     } else {
         // '<' that starts no markup ("a < b", "<>"): plain text up to the next '<'.
-        const size_t next = m_text.find(u'<', start + 1);
+        const size_t next = FindUnit(m_text, u'<', start + 1);
         m_pos = next == std::u16string_view::npos ? m_text.size() : next;
         token.kind = XmlTokenKind::Text;
     }
@@ -69,7 +84,7 @@ void XmlTokenizer::ReadStartTag(XmlToken& token) {
     while (pos < m_text.size()) {
         const char16_t c = m_text[pos];
         if (c == u'"' || c == u'\'') {
-            const size_t close = m_text.find(c, pos + 1);
+            const size_t close = FindUnit(m_text, c, pos + 1);
             pos = close == std::u16string_view::npos ? m_text.size() : close + 1;
         } else if (c == u'>') {
             ++pos;
@@ -108,11 +123,12 @@ void XmlTokenizer::ReadDeclaration(XmlToken& token) {
     while (pos < m_text.size()) {
         const char16_t c = m_text[pos];
         if (c == u'"' || c == u'\'') {
-            const size_t close = m_text.find(c, pos + 1);
+            const size_t close = FindUnit(m_text, c, pos + 1);
             pos = close == std::u16string_view::npos ? m_text.size() : close + 1;
             continue;
         }
-        if (m_text.substr(pos).starts_with(u"<!--")) {  // a comment of the subset ("don't")
+        if (c == u'<' &&
+            m_text.substr(pos).starts_with(u"<!--")) {  // a comment of the subset ("don't")
             pos = Find(u"-->", pos + 4);
             continue;
         }

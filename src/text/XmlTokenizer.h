@@ -30,6 +30,12 @@ constexpr bool EndsElementName(char16_t c) {
            c == u'=' || c == u'<';
 }
 
+// Position of the first c in text at or after from; npos when there is none. (A plain loop: the
+// reader runs over whole files, also in unoptimised builds.)
+size_t FindUnit(std::u16string_view text, char16_t c, size_t from);
+// Position of the first delimiter ending in '>' ("-->", "]]>", "?>") at or after from; npos.
+size_t FindDelimiter(std::u16string_view text, std::u16string_view delimiter, size_t from);
+
 class XmlTokenizer {
 public:
     // Tokens of text[begin, end).
