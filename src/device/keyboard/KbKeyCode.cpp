@@ -61,7 +61,10 @@ uint32_t ComboCode(const KeyInfo& key) {
     return (uint32_t(key.modifiers) << 8) | usage;
 }
 
-std::optional<uint32_t> MediaCode(uint32_t id) {
+constexpr uint32_t kConsumerKey = 0x04000000;
+
+// HID consumer-page usage of a media function.
+std::optional<uint32_t> ConsumerUsage(uint32_t id) {
     switch (id) {
         case fun::kMediaSelect:
             return 0x183;
@@ -102,6 +105,12 @@ std::optional<uint32_t> MediaCode(uint32_t id) {
         default:
             return std::nullopt;
     }
+}
+
+std::optional<uint32_t> MediaCode(uint32_t id) {
+    const auto usage = ConsumerUsage(id);
+    if (!usage) return std::nullopt;
+    return kConsumerKey + *usage;
 }
 
 std::optional<uint32_t> MacroKeyCode(const KeyInfo& key, const MacroList* macros) {
