@@ -19,6 +19,17 @@ bool StartCore(const CommandLine& cl);
 
 int CmdConfig(const CommandLine& cl);
 int CmdIni(const CommandLine& cl);
+int CmdText(const CommandLine& cl);
+int CmdHidParse(const CommandLine& cl);
+int CmdDevices(const CommandLine& cl);
+int CmdInfo(const CommandLine& cl);
+int CmdProfiles(const CommandLine& cl);
+int CmdProfile(const CommandLine& cl);
+int CmdKeycfg(const CommandLine& cl);
+int CmdMacros(const CommandLine& cl);
+int CmdMacro(const CommandLine& cl);
+int CmdApply(const CommandLine& cl);
+int CmdMode(const CommandLine& cl);
 
 // Writes the sensor records, the mouse, keyboard and pad descriptions and the current button
 // table as members of the open object.

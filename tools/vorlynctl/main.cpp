@@ -17,6 +17,17 @@ struct Command {
 constexpr Command kCommands[] = {
     {"config", CmdConfig, "print the configuration messages and the effective settings as JSON"},
     {"ini", CmdIni, "ini get FILE SECTION KEY [--int DEFAULT] | ini set FILE SECTION KEY VALUE"},
+    {"text", CmdText, "text [--lang N | --file PATH]: every catalogue text as JSON (id -> text)"},
+    {"hid-parse", CmdHidParse, "hid-parse FILE: top-level collections of a HID report descriptor"},
+    {"devices", CmdDevices, "devices [--all]: HID interfaces of the configured devices"},
+    {"info", CmdInfo, "info [--log]: run the mouse discovery and print what it found"},
+    {"profiles", CmdProfiles, "list the profiles of the per-user folder as JSON"},
+    {"profile", CmdProfile, "profile add|delete|rename|select|export|import ..."},
+    {"keycfg", CmdKeycfg, "keycfg export|import FILE.kyg: the key configuration"},
+    {"macros", CmdMacros, "list the macro folders Mac and BMac as JSON"},
+    {"macro", CmdMacro, "macro import|export|rename|delete ... [--recoil]"},
+    {"apply", CmdApply, "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
+    {"mode", CmdMode, "mode N: switch the mouse to its on-board mode N (1 to 3)"},
 };
 
 int Usage() {

@@ -82,19 +82,29 @@ uint32_t CDrvDace::Probe() {
 }
 
 int CDrvDace::FindDev() {
-    if (!m_port) return 0;
+    m_discovery = {};
+    if (!m_port) return Conclude(0, "no HID port");
     Handles h;
     for (uint16_t pid : CandidatePids(gVar.ms.nPID)) {
         ClearHandle();
         h = OpenCandidate(pid, nullptr);
-        if (h.cmd && h.data) break;
+        if (h.cmd && h.data) {
+            m_discovery.productId = pid;
+            break;
+        }
     }
     DebugLog("m_hCmd=0x%x, m_hData=0x%x, m_hNotify=0x%x", HandleId(h.cmd), HandleId(h.data),
              HandleId(h.notify));
     if (!h.cmd || !h.data) {
         ClearHandle();
-        return 0;
+        return Conclude(0, h.cmd    ? "no data interface"
+                           : h.data ? "no command interface"
+                                    : "no device");
     }
+    m_discovery.opened = true;
+    m_discovery.backend = h.cmd->Info().backend;
+    m_discovery.path = h.cmd->Info().path;
+    m_discovery.hasEventInterface = h.notify != nullptr;
     {
         std::lock_guard lock(m_mutex);
         m_hCmd = h.cmd;
@@ -102,15 +112,23 @@ int CDrvDace::FindDev() {
         m_hNotify = h.notify;
     }
     m_changed.notify_all();
-    return CheckDevice();
+    const int result = CheckDevice();
+    return Conclude(result, m_discovery.reason);
+}
+
+int CDrvDace::Conclude(int result, std::string reason) {
+    m_discovery.result = result;
+    m_discovery.reason = std::move(reason);
+    return result;
 }
 
 int CDrvDace::CheckDevice() {
     // 1. Access code.
     m_clock.SleepMs(m_nReplyDelay);
     std::array<uint8_t, 4> code{};
-    if (const auto psd = GetPsd()) {
-        code = *psd;
+    m_discovery.psd = GetPsd();
+    if (m_discovery.psd) {
+        code = *m_discovery.psd;
     } else {
         DebugLog("FindDev: GetPsd, err=0x%x",
                  unsigned(CommandHandle() ? CommandHandle()->LastError() : 0));
@@ -119,8 +137,12 @@ int CDrvDace::CheckDevice() {
     // 2. The configured code must match, unless it is all zero.
     const auto& want = gVar.ms.aPsd;
     const bool checkPsd = want != std::array<uint8_t, 4>{};
+    m_discovery.psdCheck = !checkPsd      ? DaceDiscovery::PsdCheck::Skipped
+                           : want == code ? DaceDiscovery::PsdCheck::Match
+                                          : DaceDiscovery::PsdCheck::Mismatch;
     if (checkPsd && want != code) {
         DebugLog("FindDev: device password does not match");
+        m_discovery.reason = "Psd Unmatch";
         ReportWarning("Psd Unmatch");
         ClearHandle();
         return -1;
@@ -130,6 +152,7 @@ int CDrvDace::CheckDevice() {
     const int mode = GetMode();
     m_nCurMode = mode;
     g_nCurMode = mode;
+    m_discovery.mode = mode;
     DebugLog("FindDev: GetMode= %d", mode);
     // 4. Debounce.
     if (gVar.ms.nShowDebounce) {
@@ -137,6 +160,7 @@ int CDrvDace::CheckDevice() {
         gVar.nDebounce = GetDebounce();
         DebugLog("GetDebounce: %d", gVar.nDebounce);
         if (gVar.nDebounce < gVar.ms.aDebounceVal[0]) gVar.nDebounce = gVar.ms.nShowDebounce;
+        m_discovery.debounce = gVar.nDebounce;
     }
     // 5. General data of mode 1.
     m_clock.SleepMs(m_nReplyDelay);
@@ -145,6 +169,7 @@ int CDrvDace::CheckDevice() {
         DebugLog("FindDev: Get general data error, err=0x%x",
                  unsigned(DataHandle() ? DataHandle()->LastError() : 0));
         ClearHandle();
+        m_discovery.reason = "general data unreadable";
         return 0;
     }
     DebugLog("GetProfile");
@@ -152,15 +177,18 @@ int CDrvDace::CheckDevice() {
     // 6. Sensor.
     const uint32_t sensor = GetSenosr(dace::SensorNumber(general));
     DebugLog("nMsSensor=0x%x, bAutoSwitch=%x", unsigned(sensor), unsigned(gVar.ms.nAutoSw));
+    m_discovery.sensorId = sensor;
     if (sensor == 0) {
         ReportWarning("     Senr error    ");
+        m_discovery.reason = "Senr error";
         // The device is refused: its handles are closed too, so nothing writes to it.
         ClearHandle();
         return -1;
     }
     if (gVar.ms.nAutoSw) {
         if (!FindSensorCfg(sensor)) {
-            m_dialogs.Show(Format("Sensor %04x is not supported", unsigned(sensor)));
+            m_discovery.reason = Format("Sensor %04x is not supported", unsigned(sensor));
+            m_dialogs.Show(m_discovery.reason);
             ClearHandle();
             return 0;
         }
@@ -170,6 +198,7 @@ int CDrvDace::CheckDevice() {
                                         unsigned(gVar.sensor.nSensor));
         DebugLog("%s", text.c_str());
         ReportWarning(text);
+        m_discovery.reason = text;
         ClearHandle();
         return -1;
     }

@@ -73,7 +73,9 @@ uint32_t PackEventReport(std::span<const uint8_t> r, int variant) {
 std::optional<int> CurrentDpiLevel(std::span<const uint8_t> g, int variant, int levelCount) {
     const int position = g[3] >> 4;
     if (variant == 4) {
-        if (position >= 1 && position <= (g[3] & 0x0F)) return position - 1;
+        // A level beyond the sensor's levels would point outside the DPI tables.
+        if (position >= 1 && position <= (g[3] & 0x0F) && position <= levelCount)
+            return position - 1;
         return std::nullopt;
     }
     int level = position;

@@ -82,7 +82,8 @@ uint32_t PackEventReport(std::span<const uint8_t> report, int variant);
 inline uint8_t SensorNumber(std::span<const uint8_t> general) {
     return general[1] & 0x3F;
 }
-// Current DPI level (0-based) from bytes 3 and 4; nullopt when the block names none that fits.
+// Current DPI level (0-based) from bytes 3 and 4; nullopt when the block names none below
+// levelCount (the sensor's DPI level count).
 std::optional<int> CurrentDpiLevel(std::span<const uint8_t> general, int variant, int levelCount);
 // Current lift-off level from bytes 122 and 123: the n-th clear bit of the mask, n = byte 122 / 16.
 std::optional<int> CurrentLodLevel(std::span<const uint8_t> general);

@@ -11,11 +11,28 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "device/HidDrv.h"
 #include "device/mouse/DaceReports.h"
 #include "profile/UserDialogs.h"
+
+// What the last FindDev saw, for the command line and the logs.
+struct DaceDiscovery {
+    bool opened = false;           // command and data interfaces found
+    std::string backend;           // of the command interface
+    std::string path;
+    uint16_t productId = 0;
+    bool hasEventInterface = false;
+    std::optional<std::array<uint8_t, 4>> psd;  // the code the device reported
+    enum class PsdCheck { NotRun, Skipped, Match, Mismatch } psdCheck = PsdCheck::NotRun;
+    int mode = -1;
+    std::optional<int> debounce;
+    uint32_t sensorId = 0;
+    int result = 0;
+    std::string reason;  // why the device was refused or is not usable
+};
 
 class CDrvDace : public CHidDrv {
 public:
@@ -58,6 +75,7 @@ public:
     int SetMacro(int bufferIndex, std::span<const uint8_t, dace::kMacroBytes> macro);
     int SetGunData(std::span<const uint8_t, dace::kGunTableBytes> table, uint8_t gameValue);
 
+    const DaceDiscovery& LastDiscovery() const { return m_discovery; }
     int Variant() const { return m_nVariant; }
     int ReplyDelay() const { return m_nReplyDelay; }
     int CurrentMode() const { return m_nCurMode; }  // as last read, -1 until read
@@ -75,6 +93,7 @@ private:
     int Query(const dace::Command& cmd);
     // The checks after the interfaces are open.
     int CheckDevice();
+    int Conclude(int result, std::string reason);
     void ReadModeLevels(int mode, std::span<const uint8_t> general);
     void ServiceThread();
 
@@ -82,6 +101,7 @@ private:
     int m_nReplyDelay;
     std::atomic<int> m_nCurMode = -1;
     UserDialogs m_dialogs;
+    DaceDiscovery m_discovery;
 
     mutable std::mutex m_mutex;  // guards the handles, the sink and the stop flag
     std::condition_variable m_changed;

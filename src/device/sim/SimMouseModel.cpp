@@ -246,7 +246,7 @@ bool SimMouseModel::Set(std::string_view key, std::string_view value, std::strin
         long low, high;
     };
     static constexpr IntKey kInts[] = {
-        {"sensor", 0, 63},  {"mode", 1, 3},     {"debounce", 0, 255},
+        {"sensor", 0, 63},  {"mode", 0, 255},   {"debounce", 0, 255},
         {"variant", 0, 15}, {"dpi", 0, 7},      {"dpicount", 1, 8},
         {"lod", 0, 7},      {"lodcount", 1, 8}, {"refuse-psd", 0, 1}};
     for (const IntKey& k : kInts) {
