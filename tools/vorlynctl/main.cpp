@@ -28,8 +28,6 @@ constexpr Command kCommands[] = {
     {"macro", CmdMacro, "macro import|export|rename|delete ... [--recoil]"},
     {"apply", CmdApply, "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
     {"mode", CmdMode, "mode N: switch the mouse to its on-board mode N (1 to 3)"},
-    {"apply", CmdApply, "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
-    {"mode", CmdMode, "mode N: switch the mouse to its on-board mode N (1 to 3)"},
 };
 
 int Usage() {
