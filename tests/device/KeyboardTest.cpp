@@ -31,8 +31,6 @@ std::vector<uint8_t> Code(const SimKeyboardModel& m, size_t p) {
     return {c.begin(), c.end()};
 }
 
-bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
-
 // The transcript lines cut to their first `bytes` report bytes.
 std::vector<std::string> Heads(const std::vector<std::string>& lines, size_t bytes) {
     std::vector<std::string> out;
@@ -109,7 +107,8 @@ TEST_F(Keyboard, ReadsSendTheirCommandWaitAndRetry) {
     ASSERT_EQ(dev->Nol()->GetProfile(block), 1);
     EXPECT_EQ(block, rig.model->ConfigBlock());
     EXPECT_EQ(Heads(rig.Transfers(), 7),
-              (std::vector<std::string>{"cmd SET 05 83 00 00 00 00 00", "data GET 06 83 00 00 00 00 00"}));
+              (std::vector<std::string>{"cmd SET 05 83 00 00 00 00 00",
+                                        "data GET 06 83 00 00 00 00 00"}));
     EXPECT_EQ(rig.clock.Sleeps(), (std::vector<int>{20}));
 
     rig.clock.ClearSleeps();
@@ -195,25 +194,35 @@ TEST_F(KeyboardApply, FullApplyWritesEverythingInOrder) {
                                              "data SET 06 03 00",  // configuration
                                          }));
     EXPECT_EQ(rig.model->Password(), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4}));
-    EXPECT_EQ(rig.clock.Sleeps(), (std::vector<int>{20, 20, 20, 10, 40, 25, 20, 20, 10, 10, 500, 20}));
+    EXPECT_EQ(rig.clock.Sleeps(),
+              (std::vector<int>{20, 20, 20, 10, 40, 25, 20, 20, 10, 10, 500, 20}));
+
+    // The block goes back first with its bytes 13 and 14 cleared (report bytes 21 and 22).
+    const std::string first = rig.Transfers()[3];
+    const size_t at = std::string("data SET ").size() + 3 * 21;
+    EXPECT_EQ(first.substr(at, 5), "00 00");
+    EXPECT_EQ(first.substr(at - 3, 2), "4c");  // block byte 12 as read
 
     const auto& cfg = rig.model->ConfigBlock();
     EXPECT_EQ(cfg[0], 0x21);
-    EXPECT_EQ(cfg[13], 0);
-    EXPECT_EQ(cfg[14], 0);
+    EXPECT_EQ(cfg[12], 0);   // not the key-group effect
+    EXPECT_EQ(cfg[13], 1);   // effect 0 + EffectBase
+    EXPECT_EQ(cfg[14], 32);  // group 0 + StartGp
     EXPECT_EQ(cfg[70], 0x5A);
     EXPECT_EQ(cfg[71], 0xA5);
     EXPECT_TRUE(std::equal(cfg.begin() + 72, cfg.end(), configBefore.begin() + 72));
     EXPECT_EQ(cfg[1], configBefore[1]);  // the global part stays
 
-    EXPECT_EQ(Code(*rig.model, 10), (std::vector<uint8_t>{0x10, 0x00, 0x01, 0x00}));  // macro, buffer 1
+    EXPECT_EQ(Code(*rig.model, 10),
+              (std::vector<uint8_t>{0x10, 0x00, 0x01, 0x00}));  // macro, buffer 1
     EXPECT_EQ(Code(*rig.model, 20), (std::vector<uint8_t>{0x04, 0x00, 0x30, 0x31}));  // key switch
     EXPECT_EQ(Code(*rig.model, 60), (std::vector<uint8_t>{0x06, 0x00, 0x00, 0xE1}));
     EXPECT_EQ(Code(*rig.model, 81), enterBefore);  // SyncKB keeps the keyboard's code
     EXPECT_EQ(Code(*rig.model, 130), (std::vector<uint8_t>{0, 0, 0, 0x58}));
     const auto macro = rig.model->Table("macro/cc");
     ASSERT_EQ(macro.size(), 1024u);
-    EXPECT_EQ((std::vector<uint8_t>(macro.begin(), macro.begin() + 4)), (std::vector<uint8_t>{0, 1, 10, 0x05}));
+    EXPECT_EQ((std::vector<uint8_t>(macro.begin(), macro.begin() + 4)),
+              (std::vector<uint8_t>{0, 1, 10, 0x05}));
     EXPECT_TRUE(rig.model->Table("led/ac").empty());
     EXPECT_EQ(rig.model->Table("colour").size(), 1024u);
 }
@@ -222,8 +231,9 @@ TEST_F(KeyboardApply, WithoutSyncKbTheBuiltMatrixReplacesTheKeyboards) {
     gVar.kb.nSyncKB = 0;
     gVar.kb.aPsd = {0, 0, 0, 0, 0, 7};  // a non-zero sixth byte alone sends the first four
     EXPECT_EQ(dev->ApplySetting(&profile, {}, kbapply::kKeys), 1);
-    EXPECT_EQ(Heads(rig.Transfers(), 3),
-              (std::vector<std::string>{"cmd SET 05 01 00", "data SET 06 05 cc", "data SET 06 04 c8"}));
+    EXPECT_EQ(
+        Heads(rig.Transfers(), 3),
+        (std::vector<std::string>{"cmd SET 05 01 00", "data SET 06 05 cc", "data SET 06 04 c8"}));
     EXPECT_EQ(Code(*rig.model, 81), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(rig.clock.Sleeps(), (std::vector<int>{20, 25, 10, 20}));  // no window: no 500
 }
@@ -235,16 +245,18 @@ TEST_F(KeyboardApply, GroupEffectSendsTheLedMatrixAndNoColourTable) {
     EXPECT_EQ(dev->ApplySetting(&profile, {}, kbapply::kFull), 1);
     EXPECT_TRUE(rig.model->Table("colour").empty());
     EXPECT_EQ(rig.model->ConfigBlock()[12], 1);  // selection: key-group effect
-    for (const char* key : {"led/ac", "led/b0", "led/b4"}) EXPECT_EQ(rig.model->Table(key).size(), 792u) << key;
+    for (const char* key : {"led/ac", "led/b0", "led/b4"})
+        EXPECT_EQ(rig.model->Table(key).size(), 792u) << key;
     EXPECT_EQ(rig.model->Table("led/ac")[11], 0x03);
 
     // The pages' quick Apply of the edited group: the pair of group 3 only, and the config.
     rig.device->ClearTranscript();
     Kb().SetGroupIndex(3);
     EXPECT_EQ(dev->ApplySetting(&profile, {}, kbapply::kCustomGroup | kbapply::kConfig), 1);
-    EXPECT_EQ(Heads(rig.Transfers(), 3), (std::vector<std::string>{"cmd SET 05 83 00", "data GET 06 83 00",
-                                                                   "data SET 06 03 00", "data SET 06 09 b0",
-                                                                   "data SET 06 03 00"}));
+    EXPECT_EQ(
+        Heads(rig.Transfers(), 3),
+        (std::vector<std::string>{"cmd SET 05 83 00", "data GET 06 83 00", "data SET 06 03 00",
+                                  "data SET 06 09 b0", "data SET 06 03 00"}));
     EXPECT_EQ(rig.model->ConfigBlock()[14], 35);  // group 3 + StartGp 32
 }
 
@@ -330,7 +342,8 @@ TEST_F(KeySwitch, FamilyAUpdateMatrixSetsAndRestoresTheKeys) {
 
     rig.device->ClearTranscript();
     EXPECT_EQ(dev->UpdateMatrix(1), 1);  // already in place: read only
-    EXPECT_EQ(Heads(rig.Transfers(), 2), (std::vector<std::string>{"cmd SET 05 84", "data GET 06 84"}));
+    EXPECT_EQ(Heads(rig.Transfers(), 2),
+              (std::vector<std::string>{"cmd SET 05 84", "data GET 06 84"}));
 
     EXPECT_EQ(dev->UpdateMatrix(0), 1);
     EXPECT_EQ(Code(*rig.model, 20), (std::vector<uint8_t>{0, 0, 0, 0x1E}));
@@ -407,7 +420,7 @@ TEST(KeySwitchReport, ValuesOutsideTheKeySwitchRangeAreIgnored) {
         std::array<uint8_t, 3> report;
         int index;
     };
-    const Row rows[] = {{{2, 0x31, 0x30}, 0}, {{2, 0x41, 0x30}, 2}, {{2, 0xFF, 0x2F}, -1},
+    const Row rows[] = {{{2, 0x31, 0x30}, 0},  {{2, 0x41, 0x30}, 2},  {{2, 0xFF, 0x2F}, -1},
                         {{2, 0x00, 0x31}, -1}, {{2, 0x33, 0x30}, -1}, {{2, 0x31, 0x31}, -1}};
     for (const Row& r : rows) EXPECT_EQ(KeySwitchIndex(r.report, keys), r.index);
 }
