@@ -23,7 +23,7 @@ void Colours(JsonWriter& w, std::string_view key, const Colour* colours, size_t 
 
 void Key(JsonWriter& w, const KeyInfo& k) {
     w.BeginObject();
-    w.Value("FunID", Hex(k.FunID));
+    w.Value("FunID", FunIdHex(k.FunID));
     w.Value("name", FunctionName(k));
     w.Value("MatrixInx", k.MatrixInx);
     w.Value("rect", k.rect);
@@ -239,7 +239,7 @@ void Keyboard(JsonWriter& w, const KeyboardDesc& kb) {
         const KeyInfo& k = kb.aKey[size_t(i)];
         w.BeginObject();
         w.Value("key", Format("K%d", int(i + 1)));
-        w.Value("FunID", Hex(k.FunID));
+        w.Value("FunID", FunIdHex(k.FunID));
         w.Value("name", FunctionName(k));
         w.Value("rect", k.rect);
         w.Value("MatrixInx", k.MatrixInx);
