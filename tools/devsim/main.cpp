@@ -10,6 +10,8 @@
 //   transcript | clear | dump                    what reached the device, and its state
 //   set KEY=VALUE                                change a device setting
 //   press dpi|rate|lod|mode N | input HEX        the mouse sends an event report
+//   press POS                                    the keyboard's key at matrix position POS
+// --kind mouse (default) | keyboard | keyboard-b | pad chooses the simulated device.
 // Mouse settings: vid, pid (hex), product, psd (8 hex digits), sensor (number the device
 // reports), mode, debounce, variant, dpi, dpicount, lod, lodcount, refuse-psd (0/1),
 // interfaces (any of cmd,data,event).
@@ -27,6 +29,7 @@
 
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimDirectory.h"
+#include "device/sim/SimModels.h"
 #include "device/sim/SimMouseModel.h"
 #include "device/sim/SimServer.h"
 
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     std::string dir = SimRuntimeDir();
     std::string name = "mouse1";
     std::string transcriptPath;
+    std::string kind = "mouse";
     std::vector<std::string> sets, faults, rest;
     bool control = false;
     for (int i = 1; i < argc; ++i) {
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
             if (dir.back() != '/') dir += '/';
         } else if (arg == "--name" && hasValue) {
             name = argv[++i];
+        } else if (arg == "--kind" && hasValue) {
+            kind = argv[++i];
         } else if (arg == "--set" && hasValue) {
             sets.push_back(argv[++i]);
         } else if (arg == "--fault" && hasValue) {
@@ -91,7 +97,9 @@ int main(int argc, char** argv) {
         return reply->rfind("error:", 0) == 0 ? 1 : 0;
     }
 
-    auto device = std::make_shared<SimDevice>(std::make_unique<SimMouseModel>());
+    auto model = MakeSimModel(kind);
+    if (!model) return Usage();
+    auto device = std::make_shared<SimDevice>(std::move(model));
     for (const std::string& s : sets) {
         const auto eq = s.find('=');
         std::string error;
