@@ -122,7 +122,7 @@ int ParseDefaultAssignments(const IniFile& cfg, const std::string& section, int 
     int valid = 0;
     for (size_t k = 1; k <= kMaxKeysPerMode; ++k) {
         const auto text = cfg.Find(section, Format("K%d_%d", int(k), mode));
-        if (!text) continue;
+        if (!text || text->empty()) continue;
         if (ParseDefaultAssignment(*text, table[k - 1])) ++valid;
     }
     return valid;

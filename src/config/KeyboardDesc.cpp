@@ -225,7 +225,7 @@ void ReadKeyTable(const IniFile& cfg, KeyboardDesc& kb) {
     std::array<bool, kMaxKbKeys> read{};
     for (size_t k = 1; k <= kMaxKbKeys; ++k) {
         const auto text = cfg.Find(kKbKey, Format("K%d", int(k)));
-        if (!text) break;
+        if (!text || text->empty()) break;  // an empty value counts as missing
         kb.nKeyNum = int32_t(k);
         const auto n = ParseMixed(*text, {10, 10, 10, 10, 16, 16, 16, 10, 10});
         if (!n.complete) {
@@ -304,7 +304,7 @@ void ReadKeyboardFnTable(const IniFile& cfg) {
     size_t taken = 0;
     for (size_t k = 1; k <= kMaxKbKeys; ++k) {
         const auto text = cfg.Find("FN", Format("K%d", int(k)));
-        if (!text) continue;
+        if (!text || text->empty()) continue;
         if (taken >= kMaxFnLines) {
             ReportWarning("k>=64");
             continue;
@@ -340,7 +340,7 @@ void ReadKeyboardGestureTable(const IniFile& cfg) {
     kb.nGestNum = 0;
     for (size_t k = 1; k <= kGestureKeys; ++k) {
         const auto text = cfg.Find("GEST", Format("K%d", int(k)));
-        if (!text) continue;
+        if (!text || text->empty()) continue;
         const auto line = ParseLayerLine(*text);
         if (!line) continue;
         kb.aGest[k - 1] = line->first;

@@ -165,6 +165,15 @@ TEST_F(KeyboardTest, KeyTable) {
     EXPECT_EQ(k[5].FunID, 0u);
 }
 
+TEST_F(KeyboardTest, AnEmptyKeyEndsTheKeyTable) {
+    Read("[KBKEY]\nK1=10,20,40,50,1,11,0,5,7\nK2=\nK3=0,0,1,1,2,41,3,6,8\n");
+    EXPECT_EQ(gVar.kb.nKeyNum, 1);
+    EXPECT_TRUE(messages.messages().empty());
+    ReadKeyboardFnTable(IniFile::FromText("[FN]\nK1=\nK2=3,22,0,4\n"));
+    EXPECT_TRUE(messages.messages().empty()) << "empty FN lines are skipped";
+    EXPECT_EQ(gVar.kb.aKey[1].FnPosition(), 4);
+}
+
 TEST_F(KeyboardTest, SameMatrixPositionsAreReportedInDebugRuns) {
     // K1 has no function but is a key; K4 is dropped and so takes no part.
     const std::string keys =
