@@ -274,3 +274,40 @@ TEST(PadDescription, DefaultsAndKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard key table keeps its FN and LED values inside the 88-byte entry.
+TEST(KeyboardKeyEntry, FnAndLedValuesLieAtTheirOffsets) {
+    KeyInfo fn;
+    fn.FunID = 0x020000A0;
+    fn.MacroID = 0x11223344;
+    fn.modifiers = 0x05;
+    fn.key1 = 0x41;
+    fn.key2 = 0x42;
+    fn.param = 0xA1B2C3D4;
+    fn.rect = {1, 2, 3, 4};
+    KeyInfo key;
+    key.FunID = 0x01000011;
+    key.SetFnPosition(-1);
+    key.SetFnFunction(fn);
+    key.SetLedPosition(131);
+    std::array<uint8_t, KeyInfo::kSize> b{};
+    key.Encode(b);
+    EXPECT_EQ(le::I32(b, 36), -1);
+    EXPECT_EQ(le::U32(b, 40), 0x020000A0u);
+    EXPECT_EQ(le::U32(b, 64), 0x11223344u);
+    EXPECT_EQ(b[68], 0x05);
+    EXPECT_EQ(b[69], 0x41);
+    EXPECT_EQ(b[70], 0x42);
+    EXPECT_EQ(le::U32(b, 72), 0xA1B2C3D4u);
+    EXPECT_EQ(le::I32(b, 76), 131);
+    EXPECT_EQ(le::U32(b, 0), 0x01000011u) << "the key's own function is untouched";
+    const KeyInfo back = KeyInfo::Decode(b);
+    EXPECT_EQ(back.FnFunction().param, fn.param);
+    EXPECT_EQ(back.FnFunction().key2, 0x42);
+    EXPECT_EQ(back.FnPosition(), -1);
+    EXPECT_EQ(back.LedPosition(), 131);
+}
+
+}  // namespace
