@@ -85,9 +85,12 @@ int CDrvDace::FindDev() {
     m_discovery = {};
     if (!m_port) return Conclude(0, "no HID port");
     Handles h;
+    bool commandOnly = false, dataOnly = false;  // for the reason when nothing fits
     for (uint16_t pid : CandidatePids(gVar.ms.nPID)) {
         ClearHandle();
         h = OpenCandidate(pid, nullptr);
+        commandOnly |= h.cmd && !h.data;
+        dataOnly |= h.data && !h.cmd;
         if (h.cmd && h.data) {
             m_discovery.productId = pid;
             break;
@@ -97,9 +100,9 @@ int CDrvDace::FindDev() {
              HandleId(h.notify));
     if (!h.cmd || !h.data) {
         ClearHandle();
-        return Conclude(0, h.cmd    ? "no data interface"
-                           : h.data ? "no command interface"
-                                    : "no device");
+        return Conclude(0, commandOnly ? "no data interface"
+                           : dataOnly  ? "no command interface"
+                                       : "no device");
     }
     m_discovery.opened = true;
     m_discovery.backend = h.cmd->Info().backend;
