@@ -11,8 +11,12 @@
 
 namespace {
 
-std::string Hex(uint32_t value) { return Format("0x%X", value); }
-std::string FunIdHex(uint32_t funId) { return Format("0x%08X", funId); }
+std::string Hex(uint32_t value) {
+    return Format("0x%X", value);
+}
+std::string FunIdHex(uint32_t funId) {
+    return Format("0x%08X", funId);
+}
 
 void Colours(JsonWriter& w, std::string_view key, const Colour* colours, size_t count) {
     w.BeginArray(key);
