@@ -283,7 +283,6 @@ void CPngBtn::paintEvent(QPaintEvent*) {
 
     QPainter screen(this);
     if (m_clip) screen.setClipRegion(m_region);
-    screen.setCompositionMode(QPainter::CompositionMode_Source);
     screen.drawImage(0, 0, buffer);
 }
 

@@ -1,0 +1,114 @@
+#include "ui/controls/SkinDialog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "core/GlobalVar.h"
+#include "text/Catalogue.h"
+#include "ui/controls/SkinMenu.h"
+
+CSkinDialog::CSkinDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_close(this) {
+    setWindowTitle(kWindowTitle);
+    m_dialogFont.setPixelSize(16);
+    m_dialogFont.setWeight(QFont::DemiBold);
+}
+
+std::string CSkinDialog::Text(const char* id, const char* fallback) {
+    const std::string& text = Tc(id);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+bool CSkinDialog::Prepare() {
+    if (m_prepared) return true;
+    m_background = LoadFixedSkinImage("msg_nr.png");
+    if (m_background.isNull()) return false;
+    setFixedSize(m_background.size());
+    Place();
+    m_close.CreatePngBtn(this, "exit_nr.png", "exit_ov.png", "exit_ov.png",
+                         m_background.width() - 36, 10, m_background, CPngBtn::kPush, false, "");
+    connect(&m_close, &CPngBtn::clicked, this, [this] { done(kCancel); });
+    Build();
+    m_prepared = true;
+    return true;
+}
+
+int CSkinDialog::exec() {
+    if (!Prepare()) {
+        setResult(kCancel);
+        return kCancel;
+    }
+    const int result = QDialog::exec();
+    return result == kOk ? kOk : kCancel;
+}
+
+void CSkinDialog::Place() {
+    const QSize size = m_background.size();
+    QRect target(QPoint(0, 0), size);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    if (parentWidget()) target.moveCenter(parentWidget()->window()->frameGeometry().center());
+    if (!parentWidget() || !area.contains(target)) {
+        target.moveCenter(area.center());
+        // Too small a screen: keep the corner visible.
+        if (area.width() - size.width() < 2) target.moveLeft(area.left() + 10);
+        if (area.height() - size.height() < 2) target.moveTop(area.top() + 10);
+    }
+    move(target.topLeft());
+}
+
+bool CSkinDialog::MakeTextButton(CPngBtn& button, int x, int y, const std::string& caption,
+                                 const std::string& normal, const std::string& hover,
+                                 const std::string& pressed) {
+    const bool made = button.CreatePngBtn(this, normal, hover, pressed, x, y, m_background,
+                                          CPngBtn::kPush, gVar.nBtnTips != 0, caption);
+    if (made) button.SetCaption(caption);
+    return made;
+}
+
+void CSkinDialog::PaintBackground(QPainter& p) {
+    p.drawImage(rect(), m_background);
+}
+
+void CSkinDialog::PaintTitle(QPainter& p) {
+    if (m_title.empty()) return;
+    p.setFont(gAppFont ? *gAppFont : m_dialogFont);
+    p.setPen(ToQColor(gVar.clrTxt));
+    const QRect r(12, 9, 100, 20);
+    p.drawText(
+        r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.fontMetrics().elidedText(QString::fromStdString(m_title), Qt::ElideRight, r.width()));
+}
+
+void CSkinDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    PaintBackground(p);
+    PaintTitle(p);
+}
+
+void CSkinDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (ClosesMenusOnDrag()) DestroyPoplix();
+        if (QWindow* window = windowHandle()) window->startSystemMove();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CSkinDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape, Space and F1 never close or act on the dialog; Enter is handled by the dialogs.
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+        case Qt::Key_F1:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
