@@ -7,7 +7,9 @@ namespace {
 constexpr uint32_t kDelta = 0x9E3779B9;
 constexpr int kRounds = 32;
 
-uint8_t RotateLeft2(uint8_t b) { return uint8_t((b << 2) | (b >> 6)); }
+uint8_t RotateLeft2(uint8_t b) {
+    return uint8_t((b << 2) | (b >> 6));
+}
 
 template <class Fn>
 void ForEachBlock(std::span<uint8_t, MacroRecord::kSize> bytes, Fn fn) {
@@ -80,6 +82,10 @@ std::optional<StoredMacro> ReadStoredMacroBytes(std::span<const uint8_t> stored,
     return ReadStoredMacro(stored.first<MacroRecord::kSize>(), key, acceptPlain);
 }
 
-MacroKey DefaultMacroKey() { return kDefaultMacroKey; }
+MacroKey DefaultMacroKey() {
+    return kDefaultMacroKey;
+}
 
-MacroKey CurrentMacroKey() { return gVar.aMacroKey; }
+MacroKey CurrentMacroKey() {
+    return gVar.aMacroKey;
+}

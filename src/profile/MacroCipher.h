@@ -19,8 +19,7 @@ void TeaDecipherBlock(uint32_t& v0, uint32_t& v1, const MacroKey& key);
 
 // The bytes as stored: changed bits cleared, every block enciphered.
 MacroRecord::Bytes EncipherMacro(const MacroRecord& record, const MacroKey& key);
-MacroRecord DecipherMacro(std::span<const uint8_t, MacroRecord::kSize> stored,
-                          const MacroKey& key);
+MacroRecord DecipherMacro(std::span<const uint8_t, MacroRecord::kSize> stored, const MacroKey& key);
 
 enum class MacroForm { Enciphered, Plain, Legacy };
 

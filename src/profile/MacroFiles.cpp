@@ -73,6 +73,6 @@ std::optional<StoredMacro> ReadMacroFile(const std::string& path, const MacroKey
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return std::nullopt;
     return ReadStoredMacroBytes(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-        key, acceptPlain);
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), key,
+        acceptPlain);
 }

@@ -74,8 +74,7 @@ MacroRecord MakeRecoilMacro(int steps, std::string_view name, uint16_t holdMs, u
         if (n < kMaxWritten) r.SetEvent(n++, e);
     };
     for (int j = 0; j < steps && n < kMaxWritten; ++j) {
-        if (!holdThrough || j == 0)
-            add({kMacroLeft, 0, uint16_t(holdThrough ? 0 : holdMs), 10});
+        if (!holdThrough || j == 0) add({kMacroLeft, 0, uint16_t(holdThrough ? 0 : holdMs), 10});
         add({kMacroMoveXY, 0, move, stepDelay});
     }
     return r;

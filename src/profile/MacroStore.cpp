@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned ItemTag(const void* item) { return unsigned(reinterpret_cast<uintptr_t>(item)); }
+unsigned ItemTag(const void* item) {
+    return unsigned(reinterpret_cast<uintptr_t>(item));
+}
 
 bool HasExtension(const std::string& name, const char* ext) {
     const size_t n = std::strlen(ext);
@@ -142,7 +144,9 @@ std::string CMacroStore::RootDir(MacroKind kind) {
     return gUserDir + (kind == MacroKind::Ordinary ? "Mac/" : "BMac/");
 }
 
-std::string CMacroStore::OrgMacDir() { return gUserDir + "OrgMac/"; }
+std::string CMacroStore::OrgMacDir() {
+    return gUserDir + "OrgMac/";
+}
 
 bool CMacroStore::AcceptsMouseEvents(MacroKind kind, const MacroRecord& r) const {
     return kind != MacroKind::Ordinary || !r.HasForbiddenMouseEvent(uint32_t(gVar.nMacroHasMsKey));
@@ -160,8 +164,9 @@ bool CMacroStore::LoadFolder(MacroKind kind, const std::string& dir, MacroNode* 
             DebugLog("LoadMacroFolder: %s, err=%d", dir.c_str(), ec.value());
         return false;
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.path().filename() < b.path().filename();
+    });
     MacroNode* tree = options.fillTree ? treeFolder : nullptr;
     for (const auto& e : entries) {
         const std::string name = e.path().filename().string();
@@ -249,8 +254,8 @@ bool CMacroStore::Flush(MacroKind kind, const MacroNode* item) {
         // The changed bits stay set, so the next flush tries again.
         const int err = errno;
         DebugLog("%s: WriteFile err=0x%x, %s", fn, err, path.c_str());
-        ReportError(Format("The macro could not be saved to %s: %s", path.c_str(),
-                           std::strerror(err)));
+        ReportError(
+            Format("The macro could not be saved to %s: %s", path.c_str(), std::strerror(err)));
         return false;
     }
     r->ClearChanged();
@@ -281,7 +286,7 @@ MacroNode* CMacroStore::NewFolder(MacroKind kind, MacroNode* parent, std::string
         return nullptr;
     }
     if (target->FindChild(name)) {
-        ui.Show(Tc("tc_macro_msg8"));
+        ui.Show(CatalogueText("tc_macro_msg8"));
         return nullptr;
     }
     MacroNode* item = target->AddChild(name, true);
@@ -300,8 +305,9 @@ MacroNode* CMacroStore::ImportMacro(MacroKind kind, const std::string& file, Mac
     // The file's title names the macro and its new file; it is made safe as a file name.
     const std::string name = MakeSafeFileName(FileTitle(file), MacroRecord::kMaxNameChars + 1);
     const std::string dir = TreeItem_To_FilePath(kind, target);
-    if (target->FindChild(name) || (!dir.empty() && FileExists(dir + name + MacroExtension(kind)))) {
-        ui.Show(Tc("tc_macro_msg8"));
+    if (target->FindChild(name) ||
+        (!dir.empty() && FileExists(dir + name + MacroExtension(kind)))) {
+        ui.Show(CatalogueText("tc_macro_msg8"));
         return nullptr;
     }
     std::ifstream in(file, std::ios::binary);
@@ -369,7 +375,7 @@ bool CMacroStore::Rename(MacroKind kind, MacroNode& item, std::string_view typed
     name = CutToBuffer(name, MacroRecord::kMaxNameChars + 1);
     const MacroNode* same = item.parent ? item.parent->FindChild(name) : nullptr;
     if (same && same != &item) {
-        ui.Show(Tc("tc_macro_msg8"));
+        ui.Show(CatalogueText("tc_macro_msg8"));
         return false;
     }
     if (item.folder) return RenameFolder(kind, item, name, ui);
@@ -382,7 +388,7 @@ bool CMacroStore::Rename(MacroKind kind, MacroNode& item, std::string_view typed
     }
     const std::string newPath = dir + name + MacroExtension(kind);
     if (newPath != oldPath && FileExists(newPath)) {
-        ui.Show(Tc("tc_macro_msg8"));
+        ui.Show(CatalogueText("tc_macro_msg8"));
         return false;
     }
     r->SetName(name);
@@ -406,7 +412,7 @@ bool CMacroStore::RenameFolder(MacroKind kind, MacroNode& item, const std::strin
     }
     const std::string newDir = parentDir + name + "/";
     if (newDir != oldDir && FileExists(WithoutSlash(newDir))) {
-        ui.Show(Tc("tc_macro_msg8"));
+        ui.Show(CatalogueText("tc_macro_msg8"));
         return false;
     }
     const std::string oldIcon = oldDir + item.name + ".png";

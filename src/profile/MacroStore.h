@@ -18,7 +18,9 @@
 enum class MacroKind { Ordinary, Recoil };
 
 // Button function class of a macro kind (5 ordinary, 12 recoil) and file extension.
-constexpr uint8_t MacroClass(MacroKind kind) { return kind == MacroKind::Ordinary ? 5 : 12; }
+constexpr uint8_t MacroClass(MacroKind kind) {
+    return kind == MacroKind::Ordinary ? 5 : 12;
+}
 constexpr const char* MacroExtension(MacroKind kind) {
     return kind == MacroKind::Ordinary ? ".mcf" : ".mcb";
 }

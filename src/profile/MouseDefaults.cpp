@@ -12,9 +12,13 @@ namespace {
 
 constexpr uint32_t kRed = 0x0000FF;
 
-bool Selected(uint32_t mask, size_t mode) { return (mask >> mode) & 1; }
+bool Selected(uint32_t mask, size_t mode) {
+    return (mask >> mode) & 1;
+}
 
-int LightingVariant() { return gVar.nMsFw >> 8; }
+int LightingVariant() {
+    return gVar.nMsFw >> 8;
+}
 
 uint32_t MaskOfCount(int32_t n) {
     if (n <= 0) return 0;
@@ -107,8 +111,8 @@ void ResetLighting(ProfileRecord& profile, uint32_t modeMask) {
     if (Selected(modeMask, 0) && HasDefaultLighting(gVar.ms.aLedParam)) {
         ApplyDefaultLighting(ms.Mode(0), gVar.ms.aLedParam, gVar.ms.aDpiSW, false);
         // Mode 2 takes mode 0's whole lighting block.
-        const auto from = ms.Mode(0).bytes().subspan(MouseMode::kEffectAt,
-                                                     MouseMode::kLightingEnd - MouseMode::kEffectAt);
+        const auto from = ms.Mode(0).bytes().subspan(
+            MouseMode::kEffectAt, MouseMode::kLightingEnd - MouseMode::kEffectAt);
         std::copy(from.begin(), from.end(), ms.Mode(2).bytes().begin() + MouseMode::kEffectAt);
     }
     if (Selected(modeMask, 1) && HasDefaultLighting(gVar.ms.aLedParam2))
@@ -185,5 +189,6 @@ void InitPadProfile(ProfileRecord& profile) {
     if (param[0] == 0 && param[1] == 0 && param[2] == 0 && param[3] == 0) return;
     pad.SetCurEffect(param[0]);
     if (param[0] < 0 || param[0] >= int32_t(PadSettings::kEntries)) return;
-    for (size_t i = 0; i < 4; ++i) pad.SetEntryValue(size_t(param[0]), 4 * i, uint32_t(param[1 + i]));
+    for (size_t i = 0; i < 4; ++i)
+        pad.SetEntryValue(size_t(param[0]), 4 * i, uint32_t(param[1 + i]));
 }

@@ -53,8 +53,7 @@ bool WriteImage(const std::string& path, std::span<const uint8_t> image, const c
 }
 
 // Reads a whole file of at most `limit` bytes; nullopt when it cannot be opened.
-std::optional<std::vector<uint8_t>> ReadUpTo(const std::string& path, size_t limit,
-                                             bool& longer) {
+std::optional<std::vector<uint8_t>> ReadUpTo(const std::string& path, size_t limit, bool& longer) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> bytes(limit, 0);
@@ -104,7 +103,7 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
     // The file's title names the profile and the macro sub-folders: it is made safe first.
     const std::string name = MakeSafeFileName(FileTitle(path), ProfileRecord::kMaxNameChars + 1);
     if (store.FindByName(name)) {
-        ui.Show(Tc("tc_msg20"));
+        ui.Show(CatalogueText("tc_msg20"));
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
@@ -146,12 +145,12 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         r.ClearChanged();
         const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
         const std::string macroName = MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1);
-        const std::string file = CMacroStore::RootDir(kind) + name + "/" + macroName +
-                                 MacroExtension(kind);
+        const std::string file =
+            CMacroStore::RootDir(kind) + name + "/" + macroName + MacroExtension(kind);
         bool take = true;
         if (FileExists(file))
-            take = ui.Ask(Format("%s  %s,  %s", Tc("tc_macro_msg8").c_str(), macroName.c_str(),
-                                 Tc("tc_macro_msg35").c_str()));
+            take = ui.Ask(Format("%s  %s,  %s", CatalogueText("tc_macro_msg8").c_str(),
+                                 macroName.c_str(), CatalogueText("tc_macro_msg35").c_str()));
         const uint32_t oldId = r.Id();
         const uint32_t newId = NewProfileId();
         for (size_t m = 0; m < kModeCount; ++m)
@@ -212,8 +211,7 @@ std::vector<uint8_t> BuildKeyConfigImage(const ProfileRecord& profile, const CMa
             copy.SetId(NewProfileId());
             k.MacroID = copy.Id();
             k.Encode(entry);
-            StoreSlot(Slot(image, 4 + used * MacroRecord::kSize), copy, k.FunClass(),
-                      macros.Key());
+            StoreSlot(Slot(image, 4 + used * MacroRecord::kSize), copy, k.FunClass(), macros.Key());
             ++used;
         }
     }
@@ -257,9 +255,9 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         r.SetBuffer(0);
         r.ClearChanged();
         const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
-        const std::string file =
-            CMacroStore::OrgMacDir() +
-            MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1) + MacroExtension(kind);
+        const std::string file = CMacroStore::OrgMacDir() +
+                                 MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1) +
+                                 MacroExtension(kind);
         if (!save_macro_to_file_mcb(file, r, macros.Key())) continue;
         if (MacroRecord* same = macros.List(kind).Find(r.Id()))
             *same = r;
@@ -273,15 +271,17 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
     return true;
 }
 
-std::string KeyConfigPath() { return gUserDir + "keycfg.kyg"; }
+std::string KeyConfigPath() {
+    return gUserDir + "keycfg.kyg";
+}
 
 ModeKeyTable KeyTablesOf(std::span<const uint8_t> image) {
     ModeKeyTable table{};
     for (size_t m = 0; m < kModeCount; ++m)
         for (size_t i = 0; i < kKeysPerSet; ++i)
-            table[m][i] = KeyInfo::Decode(
-                image.subspan(kKygTablesAt + m * kKeySetSize + i * KeyInfo::kSize)
-                    .first<KeyInfo::kSize>());
+            table[m][i] =
+                KeyInfo::Decode(image.subspan(kKygTablesAt + m * kKeySetSize + i * KeyInfo::kSize)
+                                    .first<KeyInfo::kSize>());
     return table;
 }
 

@@ -4,7 +4,9 @@
 #include <ctime>
 #include <thread>
 
-uint32_t NewProfileId() {
+namespace {
+
+uint32_t ClockProfileId() {
     using namespace std::chrono;
     std::this_thread::sleep_for(milliseconds(20));
     const auto now = system_clock::now();
@@ -14,4 +16,16 @@ uint32_t NewProfileId() {
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     return MakeProfileId(uint32_t(local.tm_hour), uint32_t(local.tm_min), uint32_t(local.tm_sec),
                          uint32_t(ms));
+}
+
+ProfileIdSource gSource = ClockProfileId;
+
+}  // namespace
+
+uint32_t NewProfileId() {
+    return gSource();
+}
+
+void SetProfileIdSource(ProfileIdSource source) {
+    gSource = source ? source : ClockProfileId;
 }

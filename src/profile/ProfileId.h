@@ -11,3 +11,8 @@ constexpr uint32_t MakeProfileId(uint32_t hour, uint32_t minute, uint32_t second
 
 // Waits 20 ms (so that two calls in a row differ), then makes an identifier from the local time.
 uint32_t NewProfileId();
+
+// Replaces the clock-based source (null restores it). Fuzzers and benchmarks use a counter so
+// that they do not wait 20 ms for every identifier.
+using ProfileIdSource = uint32_t (*)();
+void SetProfileIdSource(ProfileIdSource source);

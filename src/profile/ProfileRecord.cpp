@@ -64,13 +64,17 @@ KeyInfo ProfileRecord::KeyboardKey(size_t i) const {
     return KeyInfo::Decode(bytes().subspan(kKeyboardKeysAt + i * KeyInfo::kSize).first<88>());
 }
 
-MouseSettings ProfileRecord::Ms() { return MouseSettings(bytes().subspan<kMsAt, kMsSize>()); }
+MouseSettings ProfileRecord::Ms() {
+    return MouseSettings(bytes().subspan<kMsAt, kMsSize>());
+}
 
 ConstMouseSettings ProfileRecord::Ms() const {
     return ConstMouseSettings(bytes().subspan<kMsAt, kMsSize>());
 }
 
-PadSettings ProfileRecord::Pad() { return PadSettings(bytes().subspan<kPadAt, kPadSize>()); }
+PadSettings ProfileRecord::Pad() {
+    return PadSettings(bytes().subspan<kPadAt, kPadSize>());
+}
 
 ConstPadSettings ProfileRecord::Pad() const {
     return ConstPadSettings(bytes().subspan<kPadAt, kPadSize>());

@@ -88,16 +88,8 @@ protected:
     static constexpr bool kWritable = !std::is_const_v<Byte>;
     int32_t I32(size_t at) const { return le::I32(m_b, at); }
     uint32_t U32(size_t at) const { return le::U32(m_b, at); }
-    void SetI32(size_t at, int32_t v) const
-        requires kWritable
-    {
-        le::PutI32(m_b, at, v);
-    }
-    void SetU32(size_t at, uint32_t v) const
-        requires kWritable
-    {
-        le::Put32(m_b, at, v);
-    }
+    void SetI32(size_t at, int32_t v) const requires kWritable { le::PutI32(m_b, at, v); }
+    void SetU32(size_t at, uint32_t v) const requires kWritable { le::Put32(m_b, at, v); }
     std::span<Byte> m_b;
 };
 
@@ -115,13 +107,13 @@ class MouseModeView : public RecordView<Byte> {
 
 public:
     static constexpr size_t kSize = profile_layout::kModeSize;
-    static constexpr size_t kRateAt = 4, kKeySetAt = 8, kKeysAt = 12, kSysAt = 9252,
-                            kDpiAt = 9272, kXYAt = 9432, kDpiCountAt = 9436, kEffectAt = 9444,
-                            kEffectsAt = 9448, kEffectCount = 14, kLightValueAt = 10400,
-                            kTripleIndexAt = 10404, kTriplesAt = 10408, kLightingEnd = 10448,
-                            kGameAt = 10448, kLodBytesAt = 10452, kLodLevelAt = 10453,
-                            kLodMaskAt = 10454, kLodCountAt = 10455, kLodValuesAt = 10456,
-                            kLodFlagAt = 10466, kAngleAt = 10468;
+    static constexpr size_t kRateAt = 4, kKeySetAt = 8, kKeysAt = 12, kSysAt = 9252, kDpiAt = 9272,
+                            kXYAt = 9432, kDpiCountAt = 9436, kEffectAt = 9444, kEffectsAt = 9448,
+                            kEffectCount = 14, kLightValueAt = 10400, kTripleIndexAt = 10404,
+                            kTriplesAt = 10408, kLightingEnd = 10448, kGameAt = 10448,
+                            kLodBytesAt = 10452, kLodLevelAt = 10453, kLodMaskAt = 10454,
+                            kLodCountAt = 10455, kLodValuesAt = 10456, kLodFlagAt = 10466,
+                            kAngleAt = 10468;
     static constexpr size_t kDpiLevels = 10, kSysValues = 5, kLodValues = 10;
 
     explicit MouseModeView(std::span<Byte, kSize> bytes) : Base(bytes) {}
@@ -139,9 +131,7 @@ public:
     KeyInfo Key(size_t set, size_t i) const {
         return KeyInfo::Decode(KeySet(set).subspan(i * KeyInfo::kSize).template first<88>());
     }
-    void SetKey(size_t set, size_t i, const KeyInfo& k) const
-        requires Base::kWritable
-    {
+    void SetKey(size_t set, size_t i, const KeyInfo& k) const requires Base::kWritable {
         k.Encode(KeySet(set).subspan(i * KeyInfo::kSize).template first<88>());
     }
 
@@ -172,9 +162,7 @@ public:
             .template first<LightEffect::kSize>();
     }
     LightEffect Effect(size_t k) const { return LightEffect::Decode(EffectBytes(k)); }
-    void SetEffect(size_t k, const LightEffect& e) const
-        requires Base::kWritable
-    {
+    void SetEffect(size_t k, const LightEffect& e) const requires Base::kWritable {
         e.Encode(EffectBytes(k));
     }
     int32_t LightValue() const { return this->I32(kLightValueAt); }
@@ -192,11 +180,7 @@ public:
     uint8_t GameValue() const { return this->m_b[kGameAt]; }
     // The game value is cleared as a 32-bit zero (its three reserved neighbours with it).
     void ClearGameValue() const { this->SetU32(kGameAt, 0); }
-    void SetGameValue(uint8_t v) const
-        requires Base::kWritable
-    {
-        this->m_b[kGameAt] = v;
-    }
+    void SetGameValue(uint8_t v) const requires Base::kWritable { this->m_b[kGameAt] = v; }
 
     uint8_t LodByteCount() const { return this->m_b[kLodBytesAt]; }
     uint8_t LodLevel() const { return this->m_b[kLodLevelAt]; }
@@ -204,11 +188,7 @@ public:
     uint8_t LodCount() const { return this->m_b[kLodCountAt]; }
     uint8_t LodValue(size_t i) const { return this->m_b[kLodValuesAt + i]; }
     uint8_t LodFlag() const { return this->m_b[kLodFlagAt]; }
-    void SetLod(size_t at, uint8_t v) const
-        requires Base::kWritable
-    {
-        this->m_b[at] = v;
-    }
+    void SetLod(size_t at, uint8_t v) const requires Base::kWritable { this->m_b[at] = v; }
     void SetLodValue(size_t i, uint8_t v) const { SetLod(kLodValuesAt + i, v); }
     int32_t AngleSnap() const { return this->I32(kAngleAt); }
     void SetAngleSnap(int32_t v) const { this->SetI32(kAngleAt, v); }
@@ -227,8 +207,7 @@ public:
     // Mode block m (0..2).
     MouseModeView<Byte> Mode(size_t m) const {
         return MouseModeView<Byte>(
-            this->m_b
-                .subspan(profile_layout::kModeBlocksAt + m * profile_layout::kModeSize)
+            this->m_b.subspan(profile_layout::kModeBlocksAt + m * profile_layout::kModeSize)
                 .template first<profile_layout::kModeSize>());
     }
 };

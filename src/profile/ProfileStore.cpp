@@ -18,7 +18,9 @@ void CProList::SetFiller(DeviceFamily family, ProfileFiller filler) {
     m_fillers[size_t(family)] = std::move(filler);
 }
 
-bool CProList::HasFiller(DeviceFamily family) const { return bool(m_fillers[size_t(family)]); }
+bool CProList::HasFiller(DeviceFamily family) const {
+    return bool(m_fillers[size_t(family)]);
+}
 
 void CProList::FillFamily(DeviceFamily family, ProfileRecord& profile) const {
     if (const ProfileFiller& fill = m_fillers[size_t(family)]) fill(profile);
@@ -49,8 +51,12 @@ void CProList::Clear() {
     m_current = nullptr;
 }
 
-std::string CProList::ProFilePath() { return gUserDir + "pro.dct"; }
-std::string CProList::CurIdFilePath() { return gUserDir + "curid.dct"; }
+std::string CProList::ProFilePath() {
+    return gUserDir + "pro.dct";
+}
+std::string CProList::CurIdFilePath() {
+    return gUserDir + "curid.dct";
+}
 
 int CProList::LoadProfiles() {
     std::vector<uint8_t> buffer(kProFileSize, 0);
@@ -66,8 +72,7 @@ int CProList::LoadProfiles() {
         return 0;
     }
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(buffer.size())))
-        return 0;
+    if (!in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(buffer.size()))) return 0;
     m_list.clear();
     m_current = nullptr;
     int count = 0;
@@ -97,8 +102,8 @@ bool CProList::SaveProfiles() const {
     if (!WriteFileAtomically(path, buffer)) {
         const int err = errno;
         DebugLog("Save pro: WriteFile err=%d", err);
-        ReportError(Format("The profiles could not be saved to %s: %s", path.c_str(),
-                           std::strerror(err)));
+        ReportError(
+            Format("The profiles could not be saved to %s: %s", path.c_str(), std::strerror(err)));
         return false;
     }
     return true;

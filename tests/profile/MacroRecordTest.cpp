@@ -126,7 +126,7 @@ TEST(MacroRecord, MouseEventsAreCheckedAgainstTheAllowedMask) {
         bool forbidden;
     };
     const Case cases[] = {
-        {{kMacroScrollUp, 0, 0, 0}, 0x1F, true},   // scroll up needs bit 5
+        {{kMacroScrollUp, 0, 0, 0}, 0x1F, true},  // scroll up needs bit 5
         {{kMacroScrollUp, 0, 0, 0}, 0x3F, false},
         {{kMacroScrollUp, 3, 0, 0}, 0x00, false},  // a scroll step with an amount
         {{kMacroLeft, 0, 1, 5}, 0x00, true},

@@ -178,7 +178,7 @@ TEST_F(MacroStoreTest, ImportGivesTheMacroANewIdentityInTheTargetFolder) {
 
     // The same title again is a duplicate name.
     EXPECT_FALSE(macros.ImportMacro(MacroKind::Ordinary, file, folder, ui));
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>{Tc("tc_macro_msg8")});
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{CatalogueText("tc_macro_msg8")});
 }
 
 TEST_F(MacroStoreTest, ImportRefusesBadFilesWithTheirMessages) {
@@ -221,7 +221,11 @@ TEST_F(MacroStoreTest, ImportedTitlesStayInsideTheMacroFolder) {
         std::string file;
         std::string name;
     };
-    const Case cases[] = {{"..mcf", "_"}, {"CON.mcf", "_CON"}, {"a\x01" "b.mcf", "a_b"},
+    const Case cases[] = {{"..mcf", "_"},
+                          {"CON.mcf", "_CON"},
+                          {"a\x01"
+                           "b.mcf",
+                           "a_b"},
                           {"back\\slash.mcf", "slash"}};
     for (const Case& c : cases) {
         const std::string file = Outside(c.file, Enciphered(MakeMacro(9, "x")));
@@ -250,8 +254,7 @@ TEST_F(MacroStoreTest, ExportCopiesTheStoredFileOrANewRecoilCopy) {
     EXPECT_NE(read->record.Id(), 2u);
     EXPECT_EQ(read->record.Name(), "r");
 
-    EXPECT_FALSE(macros.ExportMacro(MacroKind::Ordinary,
-                                    *macros.FindItem(MacroKind::Ordinary, "a"),
+    EXPECT_FALSE(macros.ExportMacro(MacroKind::Ordinary, *macros.FindItem(MacroKind::Ordinary, "a"),
                                     outside.path() + "no/such/folder/x.mcf", ui));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
@@ -265,9 +268,12 @@ TEST_F(MacroStoreTest, RenameMovesTheFileAndChecksTheName) {
         std::string typed;
         std::vector<std::string> shown;
     };
-    const Refusal refusals[] = {{"x-y", {"Invalid name."}},     {"../up", {"Invalid name."}},
-                                {"nul", {"Invalid name."}},     {"B", {Tc("tc_macro_msg8")}},
-                                {"", {}},                       {".mcf", {}}};
+    const Refusal refusals[] = {{"x-y", {"Invalid name."}},
+                                {"../up", {"Invalid name."}},
+                                {"nul", {"Invalid name."}},
+                                {"B", {CatalogueText("tc_macro_msg8")}},
+                                {"", {}},
+                                {".mcf", {}}};
     for (const Refusal& r : refusals) {
         dialogs.shown.clear();
         EXPECT_FALSE(macros.Rename(MacroKind::Ordinary, *a, r.typed, ui)) << r.typed;
@@ -326,7 +332,8 @@ TEST_F(MacroStoreTest, NewFolderChecksItsName) {
     EXPECT_TRUE(fs::is_directory(dir.path() + "BMac/Rifles"));
     EXPECT_FALSE(macros.NewFolder(MacroKind::Recoil, nullptr, "rifles", ui));
     EXPECT_FALSE(macros.NewFolder(MacroKind::Recoil, nullptr, "a/b", ui));
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{Tc("tc_macro_msg8"), "Invalid name."}));
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{CatalogueText("tc_macro_msg8"), "Invalid name."}));
 }
 
 TEST(MacroList, FirstFreeBufferIsTheSmallestUnused) {

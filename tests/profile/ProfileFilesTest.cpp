@@ -192,8 +192,9 @@ TEST_F(ProfileFilesTest, AnsweringNoKeepsTheExistingMacroFile) {
     dialogs.answers = {false};
     ProfileRecord* imported = ImportProfile(store, macros, buttons, file, ui);
     ASSERT_TRUE(imported);
-    EXPECT_EQ(dialogs.asked, std::vector<std::string>{Tc("tc_macro_msg8") + "  Combo,  " +
-                                                      Tc("tc_macro_msg35")});
+    EXPECT_EQ(dialogs.asked,
+              std::vector<std::string>{CatalogueText("tc_macro_msg8") + "  Combo,  " +
+                                       CatalogueText("tc_macro_msg35")});
     EXPECT_EQ(dir.Read("Mac/Shared/Combo.mcf"), "the user's own macro");
     // The buttons take the current button table's entries at their positions.
     EXPECT_EQ(imported->Ms().Mode(1).Key(3, 4), buttons[1][4]);
@@ -236,7 +237,7 @@ TEST_F(ProfileFilesTest, BadProfileFilesAreRefusedAndChangeNothing) {
         {outside.Write("empty.bkm", ""), "Check profile failed."},
         {outside.Write("magic.bkm", badMagic), "This is not a valid profile"},
         {outside.Write("noid.bkm", noId), "This is not a valid profile"},
-        {outside.Write("MINE.bkm", good), Tc("tc_msg20")},
+        {outside.Write("MINE.bkm", good), CatalogueText("tc_msg20")},
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
@@ -250,7 +251,8 @@ TEST_F(ProfileFilesTest, BadProfileFilesAreRefusedAndChangeNothing) {
 TEST_F(ProfileFilesTest, ImportIsRefusedWhenTwelveProfilesExist) {
     AddNoisyProfile(0x111, "Mine");
     ASSERT_TRUE(ExportProfile(store, macros, outside.path() + "More.bkm", ui));
-    for (uint32_t id = 1; id < 12; ++id) store.AddProfileCopy(MakeProfile(id, "p" + std::to_string(id)));
+    for (uint32_t id = 1; id < 12; ++id)
+        store.AddProfileCopy(MakeProfile(id, "p" + std::to_string(id)));
     EXPECT_FALSE(ImportProfile(store, macros, buttons, outside.path() + "More.bkm", ui));
     EXPECT_EQ(dialogs.shown,
               std::vector<std::string>{"The number of profile has reached it's maximum"});
@@ -272,7 +274,8 @@ TEST_F(ProfileFilesTest, CraftedNamesStayInsideTheMacroFolders) {
     EXPECT_TRUE(Exists("BMac/_/_con.mcb"));
     EXPECT_FALSE(Exists("escaped.mcf"));
     EXPECT_FALSE(fs::exists(dir.path() + "../escaped.mcf"));
-    const MacroRecord* r = macros.List(MacroKind::Ordinary).Find(imported->Ms().Mode(0).Key(0, 0).MacroID);
+    const MacroRecord* r =
+        macros.List(MacroKind::Ordinary).Find(imported->Ms().Mode(0).Key(0, 0).MacroID);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Name(), "_._.._.._escaped");
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-uint32_t U32At(const ProfileRecord& r, size_t at) { return le::U32(r.bytes(), at); }
+uint32_t U32At(const ProfileRecord& r, size_t at) {
+    return le::U32(r.bytes(), at);
+}
 
 TEST(ProfileRecord, FieldsSitAtTheirRecordOffsets) {
     ProfileRecord r;

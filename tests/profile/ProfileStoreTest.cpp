@@ -54,7 +54,8 @@ protected:
 
 TEST_F(ProfileStoreTest, SavedProfilesLoadBackByteForByte) {
     std::vector<ProfileRecord> written;
-    for (uint32_t id : {0x101u, 0x202u, 0x303u}) written.push_back(*store.AddProfileCopy(NoisyProfile(id)));
+    for (uint32_t id : {0x101u, 0x202u, 0x303u})
+        written.push_back(*store.AddProfileCopy(NoisyProfile(id)));
     store.SetCurrent(store.At(1));
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(ReadBytes("pro.dct").size(), kProFileSize);

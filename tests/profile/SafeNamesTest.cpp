@@ -16,11 +16,20 @@ TEST(SafeNames, OutsideNamesAreMadeHarmless) {
         std::string in, out;
     };
     const Case cases[] = {
-        {"Team", "Team"},          {"", "_"},          {".", "_"},
-        {"..", "_"},               {"../../x", "_._.._x"}, {"a/b\\c", "a_b_c"},
-        {"con", "_con"},           {"LPT1", "_LPT1"},  {"nul.txt", "_nul.txt"},
-        {"COM0", "COM0"},          {"tab\there", "tab_here"}, {"$sys", "_sys"},
-        {"trail. ", "trail"},      {"a<b>c:d|e?f*g\"", "a_b_c_d_e_f_g_"},
+        {"Team", "Team"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"../../x", "_._.._x"},
+        {"a/b\\c", "a_b_c"},
+        {"con", "_con"},
+        {"LPT1", "_LPT1"},
+        {"nul.txt", "_nul.txt"},
+        {"COM0", "COM0"},
+        {"tab\there", "tab_here"},
+        {"$sys", "_sys"},
+        {"trail. ", "trail"},
+        {"a<b>c:d|e?f*g\"", "a_b_c_d_e_f_g_"},
         {"Größe", "Größe"},
     };
     for (const Case& c : cases) {
@@ -38,12 +47,12 @@ TEST(SafeNames, TypedNamesAreCheckedAndLoseTheirExtension) {
         std::string name;
     };
     const Case cases[] = {
-        {"Team.cfg", TypedName::Ok, "Team"},   {"a.b.mcf", TypedName::Ok, "a.b"},
-        {"Sniper", TypedName::Ok, "Sniper"},   {"x-y", TypedName::Invalid, ""},
-        {"a/b", TypedName::Invalid, ""},       {"..", TypedName::Invalid, ""},
-        {"nul", TypedName::Invalid, ""},       {"tab\tname", TypedName::Invalid, ""},
-        {"", TypedName::Empty, ""},            {".hidden", TypedName::Empty, ""},
-        {"#1", TypedName::Invalid, ""},        {"50%", TypedName::Invalid, ""},
+        {"Team.cfg", TypedName::Ok, "Team"}, {"a.b.mcf", TypedName::Ok, "a.b"},
+        {"Sniper", TypedName::Ok, "Sniper"}, {"x-y", TypedName::Invalid, ""},
+        {"a/b", TypedName::Invalid, ""},     {"..", TypedName::Invalid, ""},
+        {"nul", TypedName::Invalid, ""},     {"tab\tname", TypedName::Invalid, ""},
+        {"", TypedName::Empty, ""},          {".hidden", TypedName::Empty, ""},
+        {"#1", TypedName::Invalid, ""},      {"50%", TypedName::Invalid, ""},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -1,0 +1,49 @@
+// Random bytes as pro.dct and curid.dct through the start-up load. Whatever the bytes, only
+// valid records are taken, the current profile points into the list and saving gives back the
+// loaded records byte for byte.
+#include <algorithm>
+#include <vector>
+
+#include "FuzzUserDir.h"
+#include "profile/ProfileStore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& dir = fuzz::FreshUserDir();
+    const std::span<const uint8_t> input(data, size);
+    // The first four bytes are curid.dct; the rest, repeated to the file size when the first
+    // byte asks for it, is pro.dct (so that whole files are reached from short inputs).
+    const size_t idBytes = std::min<size_t>(4, size);
+    fuzz::WriteInput(dir + "curid.dct", input.first(idBytes));
+    std::vector<uint8_t> pro(input.begin() + idBytes, input.end());
+    if (size > 0 && (data[0] & 1) && !pro.empty()) {
+        std::vector<uint8_t> full(kProFileSize);
+        for (size_t i = 0; i < full.size(); ++i) full[i] = pro[i % pro.size()];
+        pro.swap(full);
+    }
+    fuzz::WriteInput(dir + "pro.dct", pro);
+
+    CProList store;
+    ProfileRecord* current = store.OpenProfiles();
+    fuzz::Check(store.Count() <= kMaxProfiles);
+    fuzz::Check(current == nullptr || store.FindById(current->Id()) != nullptr);
+    std::vector<ProfileRecord> loaded;
+    for (size_t i = 0; i < store.Count(); ++i) {
+        const ProfileRecord* p = store.At(i);
+        fuzz::Check(p->IsValid());
+        // Every view reads inside the record whatever its fields say.
+        (void)p->Name();
+        (void)p->SoundPath();
+        for (size_t m = 0; m < 3; ++m) {
+            (void)p->Ms().Mode(m).Key(4, 20);
+            (void)p->Ms().Mode(m).Effect(13);
+            (void)p->Ms().Mode(m).Dpi(9);
+        }
+        loaded.push_back(*p);
+    }
+    if (store.SaveProfiles()) {
+        CProList again;
+        fuzz::Check(again.LoadProfiles() == int(loaded.size()));
+        for (size_t i = 0; i < loaded.size(); ++i) fuzz::Check(*again.At(i) == loaded[i]);
+    }
+    return 0;
+}

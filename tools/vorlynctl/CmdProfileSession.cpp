@@ -1,0 +1,59 @@
+#include "CmdProfileSession.h"
+
+#include <cstdio>
+
+#include "core/Folders.h"
+#include "core/GlobalVar.h"
+#include "profile/MouseDefaults.h"
+
+SessionOptions ParseSessionOptions(const std::vector<std::string>& args) {
+    SessionOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--yes")
+            o.answer = true;
+        else if (a == "--no")
+            o.answer = false;
+        else if (a == "--recoil")
+            o.recoil = true;
+        else if (a == "--folder" && i + 1 < args.size())
+            o.folder = args[++i];
+        else
+            o.words.push_back(a);
+    }
+    return o;
+}
+
+void PrintError(const std::string& text) {
+    std::fprintf(stderr, "vorlynctl: %s\n", text.c_str());
+}
+
+bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) {
+    if (!StartCore(cl)) {
+        PrintError("no program folder with cfg.ini was found");
+        return false;
+    }
+    ui.show = [this](std::string_view text) {
+        ++messagesShown;
+        PrintError(std::string(text));
+    };
+    const std::optional<bool> answer = options.answer;
+    ui.ask = [answer](std::string_view question) {
+        std::fprintf(stderr, "vorlynctl: %.*s -> %s\n", int(question.size()), question.data(),
+                     answer.value_or(false) ? "yes" : "no (use --yes to agree)");
+        return answer.value_or(false);
+    };
+    if (gVar.nMsFw != 0)
+        store.SetFiller(DeviceFamily::Mouse, [](ProfileRecord& r) { InitMouseProfile(r); });
+    if (gVar.nPadFw != 0) store.SetFiller(DeviceFamily::Pad, InitPadProfile);
+    store.OpenProfiles();
+    macros = std::make_unique<CMacroStore>(CurrentMacroKey());
+    macros->LoadAll();
+    return true;
+}
+
+bool MayWrite(const std::string& path, const SessionOptions& options) {
+    if (!FileExists(path) || options.answer.value_or(false)) return true;
+    PrintError(path + " exists; use --yes to replace it");
+    return false;
+}

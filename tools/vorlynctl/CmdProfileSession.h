@@ -1,0 +1,39 @@
+#pragma once
+// What the profile, macro and key configuration commands share: the program's start-up, the
+// profile store with the device families' defaults, the macro store, and dialogs that print
+// messages and answer questions from --yes / --no.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "profile/MacroStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UserDialogs.h"
+
+struct SessionOptions {
+    std::vector<std::string> words;  // the arguments without the options below
+    std::optional<bool> answer;      // --yes / --no
+    bool recoil = false;             // --recoil
+    std::string folder;              // --folder PATH
+};
+
+SessionOptions ParseSessionOptions(const std::vector<std::string>& args);
+
+class ProfileSession {
+public:
+    // Runs the start-up and loads profiles and macros as the program does at its start.
+    // False (after a message) when no program folder was found.
+    bool Open(const CommandLine& cl, const SessionOptions& options);
+
+    CProList store;
+    std::unique_ptr<CMacroStore> macros;
+    UserDialogs ui;
+    int messagesShown = 0;
+};
+
+// Prints "vorlynctl: text" on standard error.
+void PrintError(const std::string& text);
+// True when the file does not exist or the user allowed replacing it (--yes).
+bool MayWrite(const std::string& path, const SessionOptions& options);
