@@ -2,6 +2,7 @@
 // named) profile to the mouse through the mouse's apply worker, as the Apply button does, and
 // shows the progress. --flags replaces the full Apply's 6F; --reset writes every mode as after
 // a reset to the defaults. Exit status: 0 written, 1 the Apply failed, 2 usage, 4 no mouse.
+// --device keyboard|pad writes to the keyboard or the pad instead (CmdApplyDevices.cpp).
 // vorlynctl mode N: switches the mouse to its on-board mode N (1 to 3).
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "CmdApplyDevices.h"
 #include "CmdProfileSession.h"
 #include "Commands.h"
 #include "core/GlobalVar.h"
@@ -91,7 +93,9 @@ bool OpenMouse(const CommandLine& cl, CDevDace& dev) {
 
 }  // namespace
 
-int CmdApply(const CommandLine& cl) {
+int CmdApply(const CommandLine& commandLine) {
+    CommandLine cl = commandLine;
+    if (const int rc = CmdApplyDevice(cl); rc >= 0) return rc;
     const auto options = ParseApplyOptions(cl.args);
     if (!options) {
         std::fprintf(stderr,
@@ -148,12 +152,14 @@ int CmdApply(const CommandLine& cl) {
 
 int CmdMode(const CommandLine& cl) {
     int mode = 0;
-    try {
-        size_t used = 0;
-        if (cl.args.size() == 1) mode = std::stoi(cl.args[0], &used);
-        if (used != cl.args[0].size()) mode = 0;
-    } catch (...) {
-        mode = 0;
+    if (cl.args.size() == 1) {
+        try {
+            size_t used = 0;
+            mode = std::stoi(cl.args[0], &used);
+            if (used != cl.args[0].size()) mode = 0;
+        } catch (...) {
+            mode = 0;
+        }
     }
     if (mode < 1 || mode > 3) {
         std::fprintf(stderr, "usage: vorlynctl mode N (1 to 3)\n");
