@@ -2,8 +2,11 @@
 
 #include <random>
 
+#include "config/AppSettings.h"
+#include "core/GlobalVar.h"
 #include "profile/MacroCipher.h"
 #include "profile/MacroRecord.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -171,6 +174,37 @@ TEST(MacroRecord, RecoilMacroStopsAtOneHundredSeventyEvents) {
     EXPECT_EQ(held.EventCount(), 101u);
     EXPECT_EQ(held.Event(0), (MacroEvent{kMacroLeft, 0, 0, 10}));
     EXPECT_EQ(held.Event(100).code, kMacroMoveXY);
+}
+
+}  // namespace
+
+namespace {
+
+// The key comes from cfg.ini (OPT MacroKey, 32 hexadecimal digits); the program's key otherwise.
+TEST(MacroKeySetting, IsReadFromTheConfiguration) {
+    struct Case {
+        std::string line;
+        MacroKey key;
+        bool error;
+    };
+    const Case cases[] = {
+        {"", kDefaultMacroKey, false},
+        {"MacroKey=00112233445566778899aabbCCDDEEFF",
+         {0x00112233, 0x44556677, 0x8899AABB, 0xCCDDEEFF},
+         false},
+        {"MacroKey=00112233445566778899aabbccddeef", kDefaultMacroKey, true},
+        {"MacroKey=00112233445566778899aabbccddeefg", kDefaultMacroKey, true},
+        {"MacroKey=0x112233445566778899aabbccddeeff", kDefaultMacroKey, true},
+    };
+    for (const Case& c : cases) {
+        test::MessageCapture messages;
+        ReadSettings(IniFile::FromText("[OPT]\n" + c.line + "\n"), "");
+        EXPECT_EQ(CurrentMacroKey(), c.key) << c.line;
+        const bool reported =
+            messages.Has("Wrong MacroKey value: 32 hexadecimal digits are expected");
+        EXPECT_EQ(reported, c.error) << c.line;
+    }
+    gVar = GlobalVar{};
 }
 
 }  // namespace
