@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -257,6 +258,10 @@ TEST(XmlDocument, FilesThatCannotBeReadGiveEmptyDocuments) {
     const std::string fifo = dir.path() + "pipe.xml";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(document.Load(fifo));  // would block for ever if it were opened
+    // Larger than any catalogue can be: refused without reading it (a sparse file here).
+    const std::string huge = dir.Write("huge.xml", "<r>");
+    std::filesystem::resize_file(huge, XmlDocument::kMaxFileSize + 1);
+    EXPECT_FALSE(document.Load(huge));
     EXPECT_TRUE(document.Load(dir.Write("empty.xml", "")));
     EXPECT_EQ(document.Elements().size(), 1u);
     EXPECT_TRUE(document.Load(dir.Write("ok.xml", "<r><a>x</a></r>")));
