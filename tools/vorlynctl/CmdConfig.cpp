@@ -134,6 +134,7 @@ int CmdConfig(const CommandLine& cl) {
     PrintList(w, "aSkins", gVar.aSkins, gVar.nSkinsCount);
     w.Value("nSkinsIndex", gVar.nSkinsIndex);
     w.Value("nSkinsCount", gVar.nSkinsCount);
+    PrintDeviceDescriptions(w);
     w.EndObject();
     w.EndObject();
     std::fputs(w.str().c_str(), stdout);
