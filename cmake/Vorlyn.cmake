@@ -18,6 +18,14 @@ endfunction()
 # (Test.Config.Ini); its fixtures are found through VORLYN_SOURCE_DIR / VORLYN_BIN_DIR.
 function(vorlyn_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    # Several people add tests to one folder at a time: a test whose sources have not arrived
+    # yet is left out with a warning instead of breaking everybody's configuration.
+    foreach(src ${ARG_SOURCES})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+            message(WARNING "Test ${name} left out: ${src} is missing")
+            return()
+        endif()
+    endforeach()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorlyn_testsupport GTest::gtest GTest::gtest_main)
     add_dependencies(${name} vorlyn_data)
