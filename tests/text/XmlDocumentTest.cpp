@@ -138,6 +138,8 @@ TEST(XmlDocument, ReferencesAreDecodedByTheirRules) {
         {"&", "&"},
     };
     for (const Case& c : cases) EXPECT_EQ(Decoded(c.text), c.decoded) << c.text;
+    // The document text is UTF-16: a code point above U+FFFF becomes a surrogate pair.
+    EXPECT_EQ(DecodeReferences(u"&#128512;"), (std::u16string{char16_t(0xD83D), char16_t(0xDE00)}));
 }
 
 // The entity table against the HTML 4.01 entity files of the system's W3C SGML library.
