@@ -11,6 +11,7 @@
 // Ms: 0 i32 nMode, 4 u32 sensor of the DPI tables, 8 12 bytes reserved, 20 three mode blocks
 // of 10496 bytes (layout in MouseMode below).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -78,6 +79,8 @@ struct LightEffect {
 };
 
 // Typed access to fields of a byte range; Byte is uint8_t (read-write) or const uint8_t.
+// Indexes given to the views (mode, key set, entry, level) must be inside the record's tables;
+// values read from a record are turned into indexes with ModeIndex() and KeySetIndex().
 template <class Byte>
 class RecordView {
 public:
@@ -122,6 +125,10 @@ public:
     void SetReportRate(int32_t v) const { this->SetI32(kRateAt, v); }
     int32_t CurKeySet() const { return this->I32(kKeySetAt); }
     void SetCurKeySet(int32_t v) const { this->SetI32(kKeySetAt, v); }
+    // The current key set as an index: records from files may hold any value.
+    size_t KeySetIndex() const {
+        return size_t(std::clamp<int32_t>(CurKeySet(), 0, profile_layout::kKeySets - 1));
+    }
 
     // The 1848 bytes of key set s (0..4).
     std::span<Byte, profile_layout::kKeySetSize> KeySet(size_t s) const {
@@ -202,6 +209,10 @@ public:
         : RecordView<Byte>(bytes) {}
     int32_t nMode() const { return this->I32(0); }
     void SetMode(int32_t v) const { this->SetI32(0, v); }
+    // The current mode as an index: records from files may hold any value.
+    size_t ModeIndex() const {
+        return size_t(std::clamp<int32_t>(nMode(), 0, profile_layout::kModeCount - 1));
+    }
     uint32_t SensorId() const { return this->U32(4); }
     void SetSensorId(uint32_t v) const { this->SetU32(4, v); }
     // Mode block m (0..2).

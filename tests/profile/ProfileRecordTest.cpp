@@ -127,3 +127,22 @@ TEST(ProfileId, TwoCallsInARowDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileRecord, IndexesFromTheRecordStayInsideTheTables) {
+    ProfileRecord r;
+    const struct {
+        int32_t stored;
+        size_t mode, keySet;
+    } cases[] = {{0, 0, 0}, {2, 2, 2}, {4, 2, 4}, {99, 2, 4}, {-5, 0, 0}};
+    for (const auto& c : cases) {
+        r.Ms().SetMode(c.stored);
+        r.Ms().Mode(0).SetCurKeySet(c.stored);
+        EXPECT_EQ(r.Ms().ModeIndex(), c.mode) << c.stored;
+        EXPECT_EQ(r.Ms().Mode(0).KeySetIndex(), c.keySet) << c.stored;
+        EXPECT_EQ(r.Ms().nMode(), c.stored);
+    }
+}
+
+}  // namespace
