@@ -20,19 +20,25 @@ struct DirectionCodes {
 };
 
 // The two direction codes of an effect code ("Direct%d" triples); 0 and 8 for other effects.
-DirectionCodes DirectionsOf(const KeyboardDesc& desc, int effectCode) {
+DirectionCodes DirectionsOf(const KeyboardDesc& desc, uint8_t effectCode) {
     for (const auto& t : desc.aDirect)
-        if (t[0] == uint8_t(effectCode)) return {t[1], t[2]};
+        if (t[0] == effectCode) return {t[1], t[2]};
     return {};
 }
 
 // Writes one byte of the 64-byte profile part; positions outside it are logged and skipped.
-void PutProfileByte(std::span<uint8_t, kKbConfigBlockSize> block, int at, uint8_t value) {
-    if (at < 0 || size_t(at) >= kKbProfilePartSize) {
-        DebugLog("Profile part offset %d out of range", at);
+// Offsets come from cfg.ini and are added in 64 bits, so no value can wrap.
+void PutProfileByte(std::span<uint8_t, kKbConfigBlockSize> block, int64_t at, uint8_t value) {
+    if (at < 0 || uint64_t(at) >= kKbProfilePartSize) {
+        DebugLog("Profile part offset %lld out of range", static_cast<long long>(at));
         return;
     }
     block[kKbProfilePartAt + size_t(at)] = value;
+}
+
+// The low byte of a sum; device bytes wrap like the firmware's.
+uint8_t LowByte(int64_t a, int64_t b) {
+    return uint8_t(uint64_t(a) + uint64_t(b));
 }
 
 // RGBIndex as byte positions of red, green and blue; the default order when it is not a
@@ -81,7 +87,7 @@ void FillGroup(std::array<uint8_t, kKbLedTransferBytes>& out, size_t groupAt, si
 
 KbLedTransfer BuildPair(ConstKbSettings kb, const KeyboardDesc& desc, size_t t) {
     KbLedTransfer tr;
-    tr.address = uint8_t(desc.nGaoshouAddr + 4 * int(t));
+    tr.address = LowByte(desc.nGaoshouAddr, 4 * int64_t(t));
     FillGroup(tr.bytes, 0, 2 * t, kb, desc);
     FillGroup(tr.bytes, kKbLedGroupBytes, 2 * t + 1, kb, desc);
     if (gDebugLevel != 0) {
@@ -102,21 +108,21 @@ bool KbIsGroupEffect(ConstKbSettings kb, const KeyboardDesc& desc) {
 void KbBuildProfilePart(std::span<uint8_t, kKbConfigBlockSize> block, ConstKbSettings kb,
                         const KeyboardDesc& desc) {
     const int e = kb.CurEffect() & 0xFF;
-    const int s = desc.nLedModeSelectOffset;
-    const int o = desc.nEffectOffset;
+    const int64_t s = desc.nLedModeSelectOffset;
+    const int64_t o = desc.nEffectOffset;
     PutProfileByte(block, s, KbIsGroupEffect(kb, desc) ? 1 : 0);
-    PutProfileByte(block, s + 1, uint8_t(e + desc.nEffectBase));
-    PutProfileByte(block, s + 2, uint8_t(kb.GroupIndex() + desc.nStartGp));
+    PutProfileByte(block, s + 1, LowByte(e, desc.nEffectBase));
+    PutProfileByte(block, s + 2, LowByte(kb.GroupIndex(), desc.nStartGp));
     for (size_t i = 0; i < KbEffectCount(desc); ++i) {
         const KbEffect fx = kb.Effect(i);
         // Each effect takes the direction codes of its own effect code.
-        const DirectionCodes dir = DirectionsOf(desc, int(i) + desc.nEffectBase);
+        const DirectionCodes dir = DirectionsOf(desc, LowByte(int64_t(i), desc.nEffectBase));
         const uint8_t dirCode = fx.direction == 2 ? dir.second : dir.first;
         const uint8_t colour = fx.fullColour != 0 ? 7 : uint8_t(fx.colourIndex & 0x0F);
-        const int at = o + 2 * int(i);
+        const int64_t at = o + 2 * int64_t(i);
+        const uint8_t speed = LowByte(fx.speed, -1), brightness = LowByte(fx.brightness, -1);
         PutProfileByte(block, at, uint8_t((dirCode << 4) | colour));
-        PutProfileByte(block, at + 1,
-                       uint8_t(((fx.speed - 1) << 4) | ((fx.brightness - 1) & 0x0F)));
+        PutProfileByte(block, at + 1, uint8_t((speed << 4) | (brightness & 0x0F)));
     }
     PutProfileByte(block, 62, kBlockTail0);
     PutProfileByte(block, 63, kBlockTail1);
