@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "device/hid/HidPort.h"
+#include "device/hid/HidrawBackend.h"
 #include "device/hid/Hotplug.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimDevice.h"
@@ -287,6 +288,19 @@ TEST(SimHotplug, PlugAndUnplugArriveAsEvents) {
     EXPECT_EQ(events[1].kind, HotplugEvent::Kind::Removal);
     EXPECT_EQ(events[1].name, "USB#VID_258a&PID_1007");
     EXPECT_EQ(events[2].kind, HotplugEvent::Kind::Arrival);
+}
+
+// ---- real devices ------------------------------------------------------------------------
+
+TEST(Hidraw, EnumeratesWhateverThisMachineHas) {
+    // Build machines usually have no HID devices, or none readable; either way the listing
+    // must work and name hidraw nodes only.
+    HidrawBackend backend;
+    for (const HidInterfaceInfo& i : backend.Enumerate()) {
+        EXPECT_EQ(i.backend, "hidraw");
+        EXPECT_EQ(i.path.rfind("/dev/hidraw", 0), 0u) << i.path;
+    }
+    EXPECT_TRUE(ReadHidrawDescriptor("/dev/hidraw-none").empty());
 }
 
 // ---- the in-process backend ------------------------------------------------------------------

@@ -236,6 +236,10 @@ void SimDevice::Record(int iface, const char* kind, std::span<const uint8_t> byt
     std::string line = "T+" + std::to_string(m_clock.NowMs() - m_start) + " " +
                        InterfaceName(iface) + " " + kind + " " + HexText(bytes);
     if (note) line += std::string(" ") + note;
+    // A long-running simulator keeps the most recent transfers only.
+    constexpr size_t kMaxTranscriptLines = 100000;
+    if (m_transcript.size() >= kMaxTranscriptLines)
+        m_transcript.erase(m_transcript.begin(), m_transcript.begin() + kMaxTranscriptLines / 10);
     m_transcript.push_back(line);
     if (m_sink) m_sink(line);
 }
