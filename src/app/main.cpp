@@ -1,5 +1,6 @@
 // vorlyn: the configuration utility.
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,8 +8,17 @@
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/startup/VorlynApp.h"
+#include "device/apply/InterimPointerSettings.h"
+#include "device/hid/HidPort.h"
+#include "device/sim/SimDirectory.h"
+#include "platform/Sound.h"
+#include "ui/controls/SkinMenu.h"
 #include "ui/main/AppFont.h"
+#include "ui/main/InstanceActivation.h"
+#include "ui/main/MainDialogs.h"
 #include "ui/main/MessageBoxReporter.h"
+#include "ui/main/VorlynDlg.h"
+#include "ui/skin/SkinImage.h"
 
 namespace {
 
@@ -22,13 +32,27 @@ StartupOptions ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// Until the main window is part of the program, start-up reports what it did.
-void ReportStartup() {
-    std::printf("Vorlyn started: %s\n", gVar.pszTitle.c_str());
-    std::printf("  program data  %s\n", gExeDir.c_str());
-    std::printf("  user data     %s\n", gUserDir.c_str());
-    std::printf("  skin          %s\n", GetSkinDir().c_str());
-    std::printf("  catalogue     %s\n", TextCataloguePath().c_str());
+// The main window, run until it closes.
+void RunMainWindow(CVorlynApp& app) {
+    ProgramDialogs dialogs;
+    auto sound = platform::CreateSoundPlayer();
+    InterimPointerSettings pointer;
+    const bool simulate = SimulateFromEnvironment();
+    MainWindowServices services;
+    services.port = HidPort::CreateDefault(simulate);
+    services.dialogs = &dialogs;
+    services.sound = sound.get();
+    services.pointer = &pointer;
+    services.simDir = simulate ? SimRuntimeDir() : std::string();
+    services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    CVorlynDlg dlg(std::move(services));
+    std::unique_ptr<InstanceActivation> activation;
+    if (platform::SingleInstance* lock = app.instanceLock()) {
+        activation = std::make_unique<InstanceActivation>(*lock);
+        QObject::connect(activation.get(), &InstanceActivation::showRequested, &dlg,
+                         &CVorlynDlg::OnConfig);
+    }
+    if (dlg.Init()) dlg.Run();
 }
 
 }  // namespace
@@ -41,11 +65,13 @@ int main(int argc, char** argv) {
     CVorlynApp app;
     std::unique_ptr<AppFont> font;
     StartupHooks hooks;
+    hooks.loadMenus = [] { LoadMenuLibrary(); };
     hooks.createFont = [&] {
         font = std::make_unique<AppFont>();
         QApplication::setFont(font->font());
+        gAppFont = &font->font();
     };
-    hooks.runMainWindow = [&] { ReportStartup(); };
+    hooks.runMainWindow = [&] { RunMainWindow(app); };
     app.InitInstance(options, hooks);
     app.ExitInstance();
     return 0;

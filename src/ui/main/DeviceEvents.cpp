@@ -1,0 +1,372 @@
+// The main window follows its devices: arrival and removal from the hot-plug events, the device
+// buttons and status, and the event reports of the mouse (DPI level, report rate, lift-off and
+// mode changed with the mouse's own buttons), each shown as a short notice.
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "device/DeviceState.h"
+#include "device/HidDev.h"
+#include "profile/MouseDefaults.h"
+#include "text/Catalogue.h"
+#include "ui/main/MainDialogs.h"
+#include "ui/main/NotifyDlg.h"
+#include "ui/main/ProgressDlg.h"
+#include "ui/main/UiTrace.h"
+#include "ui/main/VorlynDlg.h"
+#include "ui/pages/MsSettingDlg.h"
+
+namespace {
+
+// Pauses before each discovery try after an arrival; the tries run from timers so that the
+// window keeps working while the device settles.
+constexpr int kMouseTries = 3;
+constexpr int kMouseWaitMs = 1000;
+constexpr int kKeyboardWaitMs = 1000;
+constexpr int kPadWaitMs = 100;
+
+constexpr uint16_t kMouseProductB = 0x1007;
+constexpr uint16_t kMouseProductC = 0x0028;
+
+// "USB#VID_%04x&PID_%04x" in a buffer of 30 characters.
+std::string SearchText(uint16_t vid, uint16_t pid) {
+    char text[30];
+    std::snprintf(text, sizeof text, "USB#VID_%04x&PID_%04x", vid, pid);
+    return text;
+}
+
+bool Matches(const QString& name, const std::string& text) {
+    return !text.empty() && name.contains(QString::fromStdString(text), Qt::CaseInsensitive);
+}
+
+std::string Format(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+bool ShowsSeparateXY() {
+    const uint32_t sensor = gVar.sensor.nSensor;
+    return gVar.ms.nShowXY != 0 && (sensor == 0x3360 || sensor == 0x3389 || sensor == 0x9800);
+}
+
+int SensorLevelCount() {
+    const SensorCfg* sensor = CurrentSensorCfg();
+    return sensor ? std::clamp(sensor->nDM, 0, int(kMaxDpiLevels)) : 0;
+}
+
+}  // namespace
+
+CVorlynDlg::Kind CVorlynDlg::Classify(const QString& name) const {
+    const uint16_t vid = gVar.ms.nVID, pid = gVar.ms.nPID;
+    const bool plainA = pid != kMouseProductB && pid != kMouseProductC;
+    if (gVar.nMsFw != 0 && (Matches(name, plainA ? SearchText(vid, pid) : std::string()) ||
+                            Matches(name, SearchText(vid, kMouseProductB)) ||
+                            Matches(name, SearchText(vid, kMouseProductC))))
+        return Kind::Mouse;
+    if (gVar.nKbFw != 0 && Matches(name, SearchText(gVar.kb.nVID, gVar.kb.nPID)))
+        return Kind::Keyboard;
+    if (gVar.nPadFw != 0 && Matches(name, SearchText(gVar.pad.nVID, gVar.pad.nPID)))
+        return Kind::Pad;
+    return Kind::None;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrival and removal
+
+void CVorlynDlg::OnDeviceArrival(const QString& name) {
+    DebugLog("arrive device:  %s", name.toStdString().c_str());
+    // A device with several interfaces arrives once per interface: one series of tries each.
+    auto startTries = [this](int bit, CHidDev* device, int waitMs,
+                             void (CVorlynDlg::*tryOpen)(int)) {
+        if (!device || (m_nOpenTries & bit)) return;
+        m_nOpenTries |= bit;
+        QTimer::singleShot(waitMs, this, [this, tryOpen] { (this->*tryOpen)(1); });
+    };
+    switch (Classify(name)) {
+        case Kind::Mouse:
+            DebugLog("Device MS IN");
+            startTries(1, m_pDevMs.get(), kMouseWaitMs, &CVorlynDlg::TryOpenMouse);
+            break;
+        case Kind::Keyboard:
+            DebugLog("Device KB IN");
+            startTries(2, m_pDevKb.get(), kKeyboardWaitMs, &CVorlynDlg::TryOpenKeyboard);
+            break;
+        case Kind::Pad:
+            DebugLog("Device PAD IN");
+            startTries(4, m_pDevPad.get(), kPadWaitMs, &CVorlynDlg::TryOpenPad);
+            break;
+        case Kind::None:
+            break;
+    }
+}
+
+void CVorlynDlg::TryOpenMouse(int attempt) {
+    if (!m_pDevMs) return;
+    const int found = m_pDevMs->Drv()->FindDev();
+    if (found == 1 || found == -1 || attempt >= kMouseTries) m_nOpenTries &= ~1;
+    if (found == -1) return;  // found but refused: nothing more happens
+    if (found == 1) {
+        MouseReady();
+        ArrangeDeviceButtons();
+        return;
+    }
+    if (attempt < kMouseTries)
+        QTimer::singleShot(kMouseWaitMs, this, [this, attempt] { TryOpenMouse(attempt + 1); });
+    else
+        ArrangeDeviceButtons();
+}
+
+void CVorlynDlg::TryOpenKeyboard(int attempt) {
+    if (!m_pDevKb) return;
+    if (m_pDevKb->Drv()->FindDev() == 1 || attempt >= kMouseTries) {
+        m_nOpenTries &= ~2;
+        ArrangeDeviceButtons();
+        return;
+    }
+    QTimer::singleShot(kKeyboardWaitMs, this, [this, attempt] { TryOpenKeyboard(attempt + 1); });
+}
+
+void CVorlynDlg::TryOpenPad(int attempt) {
+    if (!m_pDevPad) return;
+    if (m_pDevPad->Drv()->FindDev() == 1 || attempt >= kMouseTries) {
+        m_nOpenTries &= ~4;
+        ArrangeDeviceButtons();
+        return;
+    }
+    QTimer::singleShot(kPadWaitMs, this, [this, attempt] { TryOpenPad(attempt + 1); });
+}
+
+void CVorlynDlg::MouseReady() {
+    ProfileRecord* profile = m_store.Current();
+    const uint32_t sensor = gVar.sensor.nSensor;
+    if (gVar.ms.nAutoSw != 0 && profile && profile->Ms().SensorId() != sensor) {
+        DebugLog("Init UI Layout for 0x%x", sensor);
+        {
+            std::lock_guard lock(m_profileLock);
+            ResetDpi(*profile, sensor, kAllModes);
+        }
+        m_pMsDlg->RebuildKeyList();
+        m_pMsDlg->SetupForSensor();
+    }
+    SyncMode();
+    SetDevStatus(true);
+}
+
+void CVorlynDlg::OnDeviceRemoval(const QString& name) {
+    switch (Classify(name)) {
+        case Kind::Mouse:
+            DebugLog("Device MS OUT");
+            if (m_pDevMs) m_pDevMs->Drv()->ClearHandle();
+            SetDevStatus(false);
+            break;
+        case Kind::Keyboard:
+            DebugLog("Device KB OUT");
+            if (m_pDevKb) m_pDevKb->Drv()->ClearHandle();
+            break;
+        case Kind::Pad:
+            DebugLog("Device PAD OUT");
+            if (m_pDevPad) m_pDevPad->Drv()->ClearHandle();
+            break;
+        case Kind::None:
+            break;
+    }
+    ArrangeDeviceButtons();
+    AfterRemoval();
+}
+
+void CVorlynDlg::AfterRemoval() {
+    if (m_bClosing) return;
+    if (DeviceOpen(kDevMouse) || DeviceOpen(kDevKeyboard) || DeviceOpen(kDevPad)) return;
+    if (gVar.nExitOnPlugOut != 0) {
+        m_dialogs.ShowMessage(this, Text("tc_msg13"));
+        OnExit();
+    } else if (gVar.nTrayIcon == 1) {
+        hide();
+    }
+}
+
+void CVorlynDlg::ArrangeDeviceButtons() {
+    m_btnDevMs.hide();
+    m_btnDevKb.hide();
+    m_btnDevPad.hide();
+    if (!gVar.bCombo) return;
+    const bool all = gVar.nFrameDebug != 0;
+    size_t slot = 0;
+    const std::pair<CPngBtn*, int> order[] = {
+        {&m_btnDevMs, kDevMouse}, {&m_btnDevKb, kDevKeyboard}, {&m_btnDevPad, kDevPad}};
+    for (const auto& [button, device] : order) {
+        const bool configured = device == kDevMouse      ? m_pDevMs != nullptr
+                                : device == kDevKeyboard ? m_pDevKb != nullptr
+                                                         : m_pDevPad != nullptr;
+        if (!button->IsCreated() || !configured || !(all || DeviceOpen(device))) continue;
+        button->setGeometry(m_rcDev[slot]);
+        button->SetBackgroundPiece(BackgroundPiece(m_imgBkg, m_rcDev[slot]));
+        button->show();
+        ++slot;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes
+
+void CVorlynDlg::SyncMode() {
+    DebugLog("SyncMode: g_nCurMode=0x%x", unsigned(g_nCurMode));
+    ProfileRecord* profile = m_store.Current();
+    if (g_nCurMode < 1 || g_nCurMode > 3 || !profile) return;
+    DebugLog("SyncMode: Ms.nMode=%x", unsigned(profile->Ms().nMode()));
+    if (profile->Ms().nMode() == g_nCurMode - 1) return;
+    {
+        std::lock_guard lock(m_profileLock);
+        profile->Ms().SetMode(g_nCurMode - 1);
+    }
+    UpdateModeButtons();
+    RefreshPages();
+}
+
+void CVorlynDlg::SwitchKeyMode(int keySet) {
+    ProfileRecord* profile = m_store.Current();
+    if (!profile) return;
+    if (profile->Ms().nMode() != 1) SwitchMode(1, true);
+    if (keySet >= 0 && keySet <= 2) {
+        DebugLog("SwitchKeyMode to 0x%x", unsigned(keySet));
+        m_pMsDlg->ShowKeySet(keySet);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event reports
+
+std::string CVorlynDlg::ModeLine(int mode) const {
+    if (gVar.nMsFw <= 15) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%s %d", Tc("tc_ms7").c_str(), mode);
+        return text;
+    }
+    if (mode == 1) return Tc("tc_chiji17");
+    if (mode == 2) return Tc("tc_chiji19");
+    return {};
+}
+
+std::pair<std::string, std::string> CVorlynDlg::DpiTexts(const ProfileRecord& profile, int mode,
+                                                         int level) const {
+    const DpiLevel dpi = profile.Ms().Mode(size_t(mode)).Dpi(size_t(level));
+    if (ShowsSeparateXY()) return {Format("X %d", dpi.x), Format("Y %d", dpi.y)};
+    return {Format("%d", dpi.x), std::string()};
+}
+
+void CVorlynDlg::ApplyRateCode(int code) {
+    static constexpr int32_t kRates[] = {0x125, 0x250, 0x500, 0x1000};
+    ProfileRecord* profile = m_store.Current();
+    if (code < 1 || code > 4 || !profile) return;
+    const int32_t rate = kRates[code - 1];
+    {
+        std::lock_guard lock(m_profileLock);
+        const int mode = std::clamp(profile->Ms().nMode(), 0, 2);
+        profile->Ms().Mode(size_t(mode)).SetReportRate(rate);
+    }
+    m_pMsDlg->ShowReportRate(rate);
+}
+
+void CVorlynDlg::OnDeviceBehavior(uint32_t report) {
+    const int b0 = int(report & 0xFF), b1 = int((report >> 8) & 0xFF),
+              b2 = int((report >> 16) & 0xFF), b3 = int((report >> 24) & 0xFF);
+    DebugLog("OnDeviceBehavior  Buffer= %x %x %x %x, nPopByte1=%d", b0, b1, b2, b3,
+             gVar.ms.nPopByte1);
+    ProfileRecord* profile = m_store.Current();
+    const SensorCfg* sensor = CurrentSensorCfg();
+    const bool secondForm = (gVar.nMsFw & 0xF) == 4;
+    if ((secondForm ? b0 : b1) == 0) return;
+    if (!profile || !sensor || !m_pDevMs) {
+        DebugLog("pFile=0x%x, pSensorCfg=0x%x, pDevMs=0x%x", profile ? 1u : 0u, sensor ? 1u : 0u,
+                 m_pDevMs ? 1u : 0u);
+        return;
+    }
+    if (!MouseOpen()) {
+        DebugLog("589");
+        return;
+    }
+    const bool notices = gVar.ms.nPop != 0;
+    auto switchTo = [&](int mode) {
+        if (profile->Ms().nMode() == mode) return;
+        DebugLog("SwitchMode to %d", mode);
+        {
+            std::lock_guard lock(m_profileLock);
+            profile->Ms().SetMode(mode);
+        }
+        UpdateModeButtons();
+        RefreshPages();
+    };
+
+    if (!secondForm) {
+        if ((b1 & 0xF) == 0 || b0 < 1 || b0 > 3) return;
+        const int m = b0 - 1;
+        // The reported number counts the levels in use.
+        int level = -1, used = 0;
+        for (int i = 0; i < SensorLevelCount(); ++i) {
+            if (profile->Ms().Mode(size_t(m)).Dpi(size_t(i)).disabled == 0) ++used;
+            if (used == (b1 & 0xF)) {
+                level = i;
+                break;
+            }
+        }
+        if (level < 0) return;
+        const auto [value, extra] = DpiTexts(*profile, m, level);
+        const std::string mode = gVar.ms.nPopByte1 == 1 ? ModeLine(b0) : std::string();
+        g_nCurDpiLevel[size_t(m)] = level;
+        if (m_pNotify && notices)
+            m_pNotify->ShowNotice(Format("DPI-%d", level + 1), extra, value, mode);
+        m_pMsDlg->MarkDeviceLevel(level);
+        UiTrace("dpilevel %d %d", b0, level);
+        switchTo(m);
+        if (b3 != 0) ApplyRateCode(b3);
+        return;
+    }
+
+    if (b1 == 0 || b1 > 2) {
+        DebugLog("nProIndex = %d", b1 - 1);
+        return;
+    }
+    const std::string mode = sensor->nMDNUM > 1 ? ModeLine(b1) : std::string();
+    switchTo(b1 - 1);
+    switch (b0) {
+        case 0x10: {
+            const int g = (b2 & 0xF) - 1;
+            if (g < 0 || g >= SensorLevelCount()) {
+                DebugLog("nCurDpiLevel = %d", g);
+                break;
+            }
+            const auto [value, extra] = DpiTexts(*profile, b1 - 1, g);
+            g_nCurDpiLevel[size_t(b1 - 1)] = g;
+            if (m_pNotify && notices)
+                m_pNotify->ShowNotice(Format("DPI-%d", g + 1), extra, value, mode);
+            m_pMsDlg->MarkDeviceLevel(g);
+            UiTrace("dpilevel %d %d", b1, g);
+            break;
+        }
+        case 0x20: {
+            static constexpr int kHz[] = {125, 250, 500, 1000};
+            if (b2 < 1 || b2 > 4) {
+                DebugLog("Wrong rate value");
+                break;
+            }
+            if (m_pNotify) m_pNotify->ShowNotice("", "", Format("%d Hz", kHz[b2 - 1]), mode);
+            ApplyRateCode(b2);
+            break;
+        }
+        case 0x30: {
+            const int c = b2 - 1;
+            if (c < 0 || c > 7 || !m_pMsDlg->HasLiftOffLevels()) break;
+            m_pMsDlg->MarkDeviceLiftOff(c);
+            g_nCurLODLevel[size_t(b1 - 1)] = c;
+            char distance[32];
+            std::snprintf(distance, sizeof distance, "%0.1f", m_pMsDlg->LiftOffDistance(c) / 10.0);
+            if (m_pNotify) m_pNotify->ShowNotice("LOD", "", std::string(distance) + " mm", mode);
+            break;
+        }
+        default:
+            break;
+    }
+}

@@ -1,0 +1,120 @@
+#include "ui/main/NotifyDlg.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "ui/main/UiTrace.h"
+#include "ui/skin/SkinImage.h"
+
+namespace {
+constexpr QRgb kOpaqueKey = 0xFF222020;
+constexpr Colour kKeyColour = 0x222020;
+
+// Transparent pixels become the key colour so that the shape follows the visible picture.
+QImage OpaqueOnKey(const QImage& image) {
+    QImage out(image.size(), QImage::Format_ARGB32);
+    out.fill(kOpaqueKey);
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    return out;
+}
+}  // namespace
+
+CNotifyDlg::CNotifyDlg(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void CNotifyDlg::Create() {
+    m_image = LoadFixedSkinImage("notify.png");
+    const QSize size = m_image.isNull() ? QSize(180, 180) : m_image.size();
+    resize(size);
+    if (m_nLeft != 0 && m_nTop != 0) {
+        move(m_nLeft, m_nTop);
+    } else if (parentWidget()) {
+        const QRect p = parentWidget()->frameGeometry();
+        move(p.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    if (!m_image.isNull()) setMask(RegionFromImage(OpaqueOnKey(m_image), kKeyColour, 0));
+    hide();
+}
+
+void CNotifyDlg::ShowNotice(const std::string& title, const std::string& extra,
+                            const std::string& value, const std::string& mode) {
+    m_szTitle = title;
+    m_szExtra = extra;
+    m_szValue = value;
+    m_szMode = mode;
+    UiTrace("notice %s|%s|%s|%s", title.c_str(), value.c_str(), extra.c_str(), mode.c_str());
+    m_fade.stop();
+    m_nAlpha = m_nStartAlpha;
+    show();
+    repaint();
+    ApplyAlpha();
+    m_display.start(m_nDisplayTime, this);
+}
+
+void CNotifyDlg::ApplyAlpha() {
+    setWindowOpacity(m_nAlpha / 255.0);
+}
+
+void CNotifyDlg::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_display.timerId()) {
+        m_display.stop();
+        m_fade.start(kFadeStepMs, this);
+    } else if (event->timerId() == m_fade.timerId()) {
+        ApplyAlpha();
+        m_nAlpha -= 10;
+        if (m_nAlpha <= 10) {
+            hide();
+            m_fade.stop();
+        }
+    } else {
+        QWidget::timerEvent(event);
+    }
+}
+
+void CNotifyDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_image.isNull())
+        p.drawImage(rect(), m_image);
+    else
+        p.fillRect(rect(), ToQColor(m_clrFrame));
+    p.setPen(ToQColor(m_clrText));
+    const int h = height() / (m_szExtra.empty() ? 3 : 4);
+    auto band = [&](int index, const std::string& text, int pixels) {
+        QFont font("MS Shell Dlg");
+        font.setBold(true);
+        font.setPixelSize(pixels);
+        p.setFont(font);
+        const QRect r(0, index * h, width(), h);
+        const QString elided =
+            p.fontMetrics().elidedText(QString::fromStdString(text), Qt::ElideRight, r.width());
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, elided);
+    };
+    band(0, m_szTitle, 30);
+    band(1, m_szValue, 48);
+    int next = 2;
+    if (!m_szExtra.empty()) band(next++, m_szExtra, 48);
+    band(next, m_szMode, 30);
+}
+
+void CNotifyDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_display.stop();
+        m_fade.stop();
+        hide();
+    }
+}
+
+void CNotifyDlg::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
+void CNotifyDlg::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}

@@ -1,0 +1,407 @@
+// The main window's commands on whole profiles and on the devices: select, add, delete,
+// rename, the profile menu with export and import, Apply and Restore, and the two checks the
+// macro and trajectory pages borrow.
+#include "profile/ProfileCommands.h"
+
+#include <QPoint>
+#include <algorithm>
+
+#include "config/ButtonTable.h"
+#include "core/Folders.h"
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "device/DeviceState.h"
+#include "device/HidDev.h"
+#include "device/mouse/DrvDace.h"
+#include "profile/ProfileFiles.h"
+#include "text/Catalogue.h"
+#include "ui/controls/SkinMenu.h"
+#include "ui/main/MainDialogs.h"
+#include "ui/main/ProfileList.h"
+#include "ui/main/ProgressDlg.h"
+#include "ui/main/VorlynDlg.h"
+#include "ui/pages/KbSettingDlg.h"
+#include "ui/pages/MacroDlg.h"
+#include "ui/pages/MsSettingDlg.h"
+#include "ui/pages/PadSettingDlg.h"
+
+namespace {
+
+constexpr int kProfileMenuTag = 2;
+enum MenuId { kExport = 3, kImport = 4, kExportKeys = 5, kImportKeys = 6, kRename = 7 };
+
+// Function class 8 function 192 needs a class 8 function 194 in the same key set (game keys).
+constexpr uint32_t kGameKeyFrom = (8u << 24) | 192u;
+constexpr uint32_t kGameKeyTo = (8u << 24) | 194u;
+
+// A bracket around a modal action: the current device's picture pauses while it runs.
+class BusyScope {
+public:
+    explicit BusyScope(CVorlynDlg& dlg) : m_dlg(dlg) { m_dlg.SetBusy(true); }
+    ~BusyScope() { m_dlg.SetBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    CVorlynDlg& m_dlg;
+};
+
+UserDialogs MakeUserDialogs(MainDialogs& dialogs, QWidget* owner) {
+    UserDialogs ui;
+    ui.show = [&dialogs, owner](std::string_view text) {
+        dialogs.ShowMessage(owner, std::string(text));
+    };
+    ui.ask = [&dialogs, owner](std::string_view text) {
+        return dialogs.AskQuestion(owner, std::string(text));
+    };
+    return ui;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+void CVorlynDlg::LoadProfilesIfEmpty() {
+    if (m_store.Count() == 0) {
+        std::lock_guard lock(m_profileLock);
+        m_store.OpenProfiles();
+    }
+    if (m_pList && m_pList->Count() == 0) FillProfileList();
+}
+
+void CVorlynDlg::FillProfileList() {
+    m_pList->DeleteAllItems();
+    for (size_t i = 0; i < m_store.Count(); ++i) {
+        const ProfileRecord* p = m_store.At(i);
+        m_pList->InsertItem(p->Name(), p->Id());
+    }
+}
+
+void CVorlynDlg::SelectProfile(uint32_t id) {
+    {
+        std::lock_guard lock(m_profileLock);
+        if (!::SelectProfile(m_store, id)) return;
+    }
+    if (m_pList) m_pList->SelectItem(m_pList->FindProfile(id));
+    DebugLog("Init UI Layout for 0x%x", gVar.sensor.nSensor);
+    UpdateModeButtons();
+    RefreshPages();
+    ProfileRecord* current = m_store.Current();
+    if (m_pKbDlg) m_pKbDlg->RefreshFromProfile(current);
+    if (m_pPadDlg) m_pPadDlg->RefreshFromProfile(current);
+}
+
+void CVorlynDlg::OnListItemClick(int row) {
+    const uint32_t id = m_pList->ItemProfileId(row);
+    if (id == 0 || !m_store.FindById(id)) {
+        m_dialogs.ShowMessage(this, "OnListItemClick: pItem=0");
+        return;
+    }
+    SelectProfile(id);
+    m_store.WriteCurrentId();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Add, delete, rename
+
+void CVorlynDlg::OnAddProfile() {
+    DestroyPoplix();
+    if (m_store.Count() >= kMaxProfiles) {
+        m_dialogs.ShowMessage(this, "The number of profile has reached it's maximum");
+        return;
+    }
+    BusyScope busy(*this);
+    const auto name = m_dialogs.AskText(this, Text("tc_msg3"));
+    if (!name) return;
+    ProfileRecord* added = nullptr;
+    {
+        std::lock_guard lock(m_profileLock);
+        added = ::AddProfile(m_store, *name, MakeUserDialogs(m_dialogs, this));
+    }
+    if (!added) return;
+    const int row = m_pList->InsertItem(added->Name(), added->Id());
+    SelectProfile(added->Id());
+    m_pList->SelectItem(row);
+}
+
+void CVorlynDlg::OnDeleteProfile() {
+    DestroyPoplix();
+    BusyScope busy(*this);
+    ProfileRecord* current = m_store.Current();
+    if (!current) return;
+    const uint32_t id = current->Id();
+    bool deleted = false;
+    {
+        std::lock_guard lock(m_profileLock);
+        deleted = ::DeleteProfile(m_store, *current, MakeUserDialogs(m_dialogs, this));
+    }
+    if (!deleted) return;
+    m_pList->DeleteItem(m_pList->FindProfile(id));
+    if (ProfileRecord* first = m_store.First()) SelectProfile(first->Id());
+}
+
+void CVorlynDlg::OnRenameProfile() {
+    const int row = m_pList->Selected();
+    if (row < 0) return;
+    ProfileRecord* profile = m_store.FindById(m_pList->ItemProfileId(row));
+    if (!profile) return;
+    BusyScope busy(*this);
+    const auto name = m_dialogs.AskText(this, Text("tc_msg3"));
+    if (!name) return;
+    bool renamed = false;
+    {
+        std::lock_guard lock(m_profileLock);
+        renamed = ::RenameProfile(m_store, *profile, *name, MakeUserDialogs(m_dialogs, this));
+    }
+    if (renamed) m_pList->SetItemText(row, profile->Name());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The profile menu
+
+void CVorlynDlg::OnProfileMenu() {
+    std::vector<MenuItem> items;
+    size_t n = 0;
+    AddMenuItem(items, kMenuTopLevel, n++, kExport, Tc("tc_msg4"));
+    AddMenuItem(items, kMenuTopLevel, n++, kImport, Tc("tc_msg5"));
+    if (gVar.nMsFw >= 16 && !Tc("tc_ms19").empty())
+        AddMenuItem(items, kMenuTopLevel, n++, kExportKeys, Tc("tc_ms19"));
+    if (gVar.nMsFw >= 16 && !Tc("tc_ms20").empty())
+        AddMenuItem(items, kMenuTopLevel, n++, kImportKeys, Tc("tc_ms20"));
+    AddMenuItem(items, kMenuTopLevel, n++, kRename, Tc("tc_macro_msg20"));
+    const QRect edit = m_btnEdit.geometry();
+    const QPoint at = mapToGlobal(QPoint(edit.left(), edit.bottom() + 1));
+    SkinMenu* menu = OpenSkinMenu(gAppFont, int(n), this, 160, at, ConfiguredMenuColours(),
+                                  kProfileMenuTag, items);
+    if (menu) connect(menu, &SkinMenu::chosen, this, &CVorlynDlg::OnProfileMenuChoice);
+}
+
+void CVorlynDlg::OnProfileMenuChoice(int id, int tag) {
+    DestroyPoplix();
+    if (tag != kProfileMenuTag) return;
+    switch (id) {
+        case kExport:
+            OnExportProfile();
+            break;
+        case kImport:
+            OnImportProfile();
+            break;
+        case kExportKeys:
+            OnExportKeyConfig();
+            break;
+        case kImportKeys:
+            OnImportKeyConfig();
+            break;
+        case kRename:
+            OnRenameProfile();
+            break;
+        default:
+            break;
+    }
+}
+
+void CVorlynDlg::OnExportProfile() {
+    const ProfileRecord* current = m_store.Current();
+    if (!current) return;
+    BusyScope busy(*this);
+    const std::string suggested = current->Name().substr(0, 19 - 4) + ".bkm";
+    const auto path = m_dialogs.SaveFileName(this, FileKind::Profile, suggested);
+    if (!path) return;
+    std::lock_guard lock(m_profileLock);
+    ExportProfile(m_store, *m_macros, *path, MakeUserDialogs(m_dialogs, this));
+}
+
+void CVorlynDlg::OnImportProfile() {
+    BusyScope busy(*this);
+    const auto path = m_dialogs.OpenFileName(this, FileKind::Profile);
+    if (!path) return;
+    ProfileRecord* added = nullptr;
+    {
+        std::lock_guard lock(m_profileLock);
+        added = ImportProfile(m_store, *m_macros, gButtonTable, *path,
+                              MakeUserDialogs(m_dialogs, this));
+    }
+    if (!added) return;
+    m_pList->InsertItem(added->Name(), added->Id());
+    SelectProfile(added->Id());
+}
+
+void CVorlynDlg::OnExportKeyConfig() {
+    if (!m_store.Current()) return;
+    BusyScope busy(*this);
+    const auto path = m_dialogs.SaveFileName(this, FileKind::KeyConfig, "keycfg.kyg");
+    if (!path) return;
+    std::lock_guard lock(m_profileLock);
+    ExportKeyConfig(m_store, *m_macros, *path, MakeUserDialogs(m_dialogs, this));
+}
+
+void CVorlynDlg::OnImportKeyConfig() {
+    BusyScope busy(*this);
+    const auto path = m_dialogs.OpenFileName(this, FileKind::KeyConfig);
+    if (!path) return;
+    bool imported = false;
+    {
+        std::lock_guard lock(m_profileLock);
+        imported = ImportKeyConfig(m_store, *m_macros, gButtonTable, *path,
+                                   MakeUserDialogs(m_dialogs, this));
+    }
+    if (imported) RefreshPages();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Apply and Restore
+
+bool CVorlynDlg::GameKeyRuleBroken() const {
+    const ProfileRecord* profile = m_store.Current();
+    if (!profile) return false;
+    const auto mode = profile->Ms().Mode(size_t(std::clamp(profile->Ms().nMode(), 0, 2)));
+    if (mode.GameValue() == 0) return false;
+    const size_t set = size_t(std::clamp(mode.CurKeySet(), 0, 4));
+    bool from = false, to = false;
+    for (size_t i = 0; i < profile_layout::kKeysPerSet; ++i) {
+        const uint32_t fun = mode.Key(set, i).FunID;
+        from = from || fun == kGameKeyFrom;
+        to = to || fun == kGameKeyTo;
+    }
+    return from && !to;
+}
+
+bool CVorlynDlg::MouseOpen() const {
+    return DeviceOpen(kDevMouse);
+}
+
+bool CVorlynDlg::DeviceOpen(int device) const {
+    const CHidDev* dev = device == kDevMouse      ? m_pDevMs.get()
+                         : device == kDevKeyboard ? m_pDevKb.get()
+                         : device == kDevPad      ? m_pDevPad.get()
+                                                  : nullptr;
+    return dev && dev->Drv() && dev->Drv()->CommandHandle() != nullptr;
+}
+
+bool CVorlynDlg::RunProgress(DeviceFamily family) {
+    CProgressDlg progress(this);
+    progress.SetImagePaths(gExeDir + "skins/progress_nr.png", gExeDir + "skins/progress_ov.png");
+    progress.SetBarRect(QRect(45, 101, 486 - 45, 123 - 101));
+    progress.SetCaption(Tc("tc_msg12"), QRect(15, 12, 455 - 15, 32 - 12));
+    progress.SetRange(0, 100);
+    m_pProgress = &progress;
+    const bool requested = m_workers.RequestApply(family);
+    if (requested) progress.exec();
+    m_pProgress = nullptr;
+    return requested;
+}
+
+void CVorlynDlg::OnApply() {
+    DestroyPoplix();
+    if (CheckRecording()) return;
+    if (gVar.nMsFw >= 16 && GameKeyRuleBroken()) {
+        m_dialogs.ShowMessage(this, Text("tc_chiji7"));
+        return;
+    }
+    const int device = CurrentDevice() == kDevNone ? kDevMouse : CurrentDevice();
+    {
+        BusyScope busy(*this);
+        if (!DeviceOpen(device) && gVar.nGoWithNoDev == 0) {
+            m_dialogs.ShowMessage(this, Text("tc_msg13"));
+            return;
+        }
+        {
+            std::lock_guard lock(m_profileLock);
+            ProfileRecord* current = m_store.Current();
+            if (device == kDevMouse)
+                m_pMsDlg->StoreToProfile(current);
+            else if (device == kDevKeyboard && m_pKbDlg)
+                m_pKbDlg->StoreToProfile(current);
+            else if (device == kDevPad && m_pPadDlg)
+                m_pPadDlg->StoreToProfile(current);
+        }
+        const DeviceFamily family = device == kDevKeyboard ? DeviceFamily::Keyboard
+                                    : device == kDevPad    ? DeviceFamily::Pad
+                                                           : DeviceFamily::Mouse;
+        RunProgress(family);
+    }
+    if (device == kDevMouse && gVar.ms.nSyncModeAfterApply != 0) {
+        if (auto* dace = m_pDevMs ? dynamic_cast<CDrvDace*>(m_pDevMs->Drv()) : nullptr) {
+            const int mode = dace->GetMode();
+            if (mode >= 1 && mode <= 3) {
+                DebugLog("SwitchMode to %d", mode - 1);
+                ProfileRecord* current = m_store.Current();
+                if (current && current->Ms().nMode() != mode - 1) {
+                    {
+                        std::lock_guard lock(m_profileLock);
+                        current->Ms().SetMode(mode - 1);
+                    }
+                    UpdateModeButtons();
+                    RefreshPages();
+                }
+            }
+        }
+    }
+    std::lock_guard lock(m_profileLock);
+    m_store.Save();
+}
+
+void CVorlynDlg::OnRestore() {
+    DestroyPoplix();
+    BusyScope busy(*this);
+    if (!m_dialogs.AskQuestion(this, Text("tc_msg7"))) return;
+    ProfileRecord* current = m_store.Current();
+    if (!current) return;
+    const int device = CurrentDevice() == kDevNone ? kDevMouse : CurrentDevice();
+    const DeviceFamily family = device == kDevKeyboard ? DeviceFamily::Keyboard
+                                : device == kDevPad    ? DeviceFamily::Pad
+                                                       : DeviceFamily::Mouse;
+    CHidDev* dev = device == kDevKeyboard ? m_pDevKb.get()
+                   : device == kDevPad    ? m_pDevPad.get()
+                                          : m_pDevMs.get();
+    {
+        std::lock_guard lock(m_profileLock);
+        current->SetSoundPath(gExeDir + "DrvSound.wav");
+        m_store.FillFamily(family, *current);
+        if (dev) dev->m_nReset = 1;
+    }
+    UpdateModeButtons();
+    const bool wake = DeviceOpen(device) || gVar.nApplyNow != 0;
+    if (device == kDevMouse) {
+        RefreshPages();
+        const SensorCfg* sensor = CurrentSensorCfg();
+        const int level = sensor ? sensor->nDefLevel : -1;
+        if (level >= 0) {
+            m_pMsDlg->SelectLevel(level);
+            m_pMsDlg->MarkDeviceLevel(level);
+            g_nCurDpiLevel.fill(level);
+        }
+    } else if (device == kDevKeyboard && m_pKbDlg) {
+        m_pKbDlg->RefreshFromProfile(current);
+    } else if (device == kDevPad && m_pPadDlg) {
+        m_pPadDlg->RefreshFromProfile(current);
+    }
+    if (wake && RunProgress(family)) {
+        std::lock_guard lock(m_profileLock);
+        m_store.Save();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks for the macro and trajectory pages
+
+int CVorlynDlg::IsMacroInUse(uint32_t macroId) {
+    const ProfileRecord* profile = m_store.Current();
+    if (!profile || gVar.nMsFw == 0) return 1;
+    if (IsMacroAssigned(*profile, MacroKind::Ordinary, macroId, gVar.nKbFw != 0)) {
+        m_dialogs.ShowMessage(this, Text("tc_macro_msg18"));
+        return 0;
+    }
+    return 1;
+}
+
+int CVorlynDlg::IsBulletInUse(uint32_t macroId) {
+    const ProfileRecord* profile = m_store.Current();
+    if (!profile || gVar.nMsFw == 0) return 1;
+    if (IsMacroAssigned(*profile, MacroKind::Recoil, macroId, false)) {
+        m_dialogs.ShowMessage(this, Text("tc_macro_msg18"));
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,110 @@
+#include "ui/main/ProgressDlg.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "ui/skin/SkinImage.h"
+
+CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(owner) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(kWindowTitle);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_font = QFont("MS Shell Dlg");
+    m_font.setPixelSize(14);
+    m_font.setWeight(QFont::Light);
+}
+
+void CProgressDlg::SetImagePaths(const std::string& background, const std::string& bar) {
+    m_bkgPath = background;
+    m_barPath = bar;
+}
+
+void CProgressDlg::SetCaption(const std::string& text, const QRect& rect) {
+    m_caption = text;
+    m_rcCaption = rect;
+}
+
+void CProgressDlg::SetRange(int minimum, int maximum) {
+    m_nMin = minimum;
+    m_nMax = maximum;
+    if (m_iPos < m_nMin || m_iPos > m_nMax) m_iPos = m_nMin;
+}
+
+bool CProgressDlg::Prepare() {
+    m_imgBkg = LoadImageFile(m_bkgPath);
+    m_imgBar = LoadImageFile(m_barPath);
+    if (m_imgBkg.isNull() || m_imgBar.isNull()) {
+        ReportError("ProgressDlg skin loss");
+        return false;
+    }
+    m_exit.CreatePngBtn(this, "exit_nr.png", "exit_ov.png", "exit_ov.png", 489, 8, m_imgBkg,
+                        CPngBtn::kPush, false, "");
+    connect(&m_exit, &CPngBtn::clicked, this, &QDialog::reject);
+    CenterOverParent(this, m_imgBkg.width(), m_imgBkg.height());
+    setFixedSize(m_imgBkg.size());
+    m_loaded = true;
+    return true;
+}
+
+int CProgressDlg::exec() {
+    // A window without its pictures closes itself at once; the Apply goes on without it.
+    if (!m_loaded && !Prepare()) QTimer::singleShot(0, this, &QDialog::reject);
+    return QDialog::exec();
+}
+
+void CProgressDlg::OnSetPos(int percent) {
+    m_iPos = (percent >= m_nMin && percent <= m_nMax) ? percent : m_nMin;
+    if (m_debug) {
+        DebugLog("CProgressDlg::OnSetPos = %d", percent);
+        DebugLog("SetPos m_iPos=%d", m_iPos);
+    }
+    repaint();
+}
+
+int CProgressDlg::BarRight() const {
+    if (m_nMax == m_nMin) return m_rcBar.left();
+    return (m_iPos - m_nMin) * (m_rcBar.right() + 1 - m_rcBar.left()) / (m_nMax - m_nMin) +
+           m_rcBar.left();
+}
+
+void CProgressDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_imgBkg.isNull()) p.drawImage(rect(), m_imgBkg);
+    const int w = BarRight();
+    if (!m_imgBar.isNull() && w > m_rcBar.left()) {
+        // The part of the bar picture from x = 0 to w, at the same place.
+        p.drawImage(QRect(0, 0, w, height()), m_imgBar, QRect(0, 0, w, m_imgBar.height()));
+    }
+    if (!m_caption.empty()) {
+        p.setFont(m_font);
+        p.setPen(Qt::white);
+        const QString text = p.fontMetrics().elidedText(QString::fromStdString(m_caption),
+                                                        Qt::ElideRight, m_rcCaption.width());
+        p.drawText(m_rcCaption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+}
+
+namespace {
+bool IsSwallowedKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+           key == Qt::Key_Space;
+}
+}  // namespace
+
+void CProgressDlg::keyPressEvent(QKeyEvent* event) {
+    if (IsSwallowedKey(event->key())) return event->accept();
+    QDialog::keyPressEvent(event);
+}
+
+void CProgressDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (IsSwallowedKey(event->key())) return event->accept();
+    QDialog::keyReleaseEvent(event);
+}
+
+void CProgressDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+}

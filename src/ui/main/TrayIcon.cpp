@@ -1,0 +1,50 @@
+#include "ui/main/TrayIcon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "text/Catalogue.h"
+
+namespace {
+QString TextOr(const char* id, const char* fallback) {
+    const std::string& text = Tc(id);
+    return QString::fromStdString(text.empty() ? fallback : text);
+}
+}  // namespace
+
+TrayIcon::TrayIcon(const QIcon& icon, const std::string& title, QObject* parent)
+    : QObject(parent), m_menu(std::make_unique<QMenu>()), m_title(title) {
+    m_config = m_menu->addAction(QString());
+    m_options = m_menu->addAction(QString());
+    m_menu->addSeparator();
+    m_exit = m_menu->addAction(QString());
+    ReloadTexts();
+    connect(m_config, &QAction::triggered, this, &TrayIcon::configRequested);
+    connect(m_options, &QAction::triggered, this, &TrayIcon::optionsRequested);
+    connect(m_exit, &QAction::triggered, this, &TrayIcon::exitRequested);
+
+    m_tray = std::make_unique<QSystemTrayIcon>(icon);
+    m_tray->setToolTip(QString::fromStdString(title));
+    m_tray->setContextMenu(m_menu.get());
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) emit configRequested();
+            });
+}
+
+TrayIcon::~TrayIcon() {
+    if (m_tray) m_tray->hide();
+}
+
+void TrayIcon::Show() {
+    m_tray->show();
+    if (QSystemTrayIcon::supportsMessages() && !m_title.empty())
+        m_tray->showMessage(QString::fromStdString(m_title), QString::fromStdString(m_title),
+                            QSystemTrayIcon::Information, kBalloonMs);
+}
+
+void TrayIcon::ReloadTexts() {
+    m_config->setText(TextOr("tc_config", "Config"));
+    m_options->setText(QStringLiteral("Driver options"));
+    m_exit->setText(TextOr("tc_exit", "Exit"));
+}

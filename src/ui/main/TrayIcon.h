@@ -1,0 +1,42 @@
+#pragma once
+// The tray icon of the main window: the window's icon with the title as tooltip and balloon; a
+// left click asks for the window, the right-button menu offers the window, the driver options
+// and exit.
+#include <QIcon>
+#include <QObject>
+#include <memory>
+#include <string>
+
+class QMenu;
+class QSystemTrayIcon;
+class QAction;
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBalloonMs = 5000;
+
+    TrayIcon(const QIcon& icon, const std::string& title, QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void Show();
+    // Reloads the menu texts (language change).
+    void ReloadTexts();
+    QMenu* Menu() const { return m_menu.get(); }
+    QAction* ConfigAction() const { return m_config; }
+    QAction* OptionsAction() const { return m_options; }
+    QAction* ExitAction() const { return m_exit; }
+
+signals:
+    void configRequested();  // command 0x6000
+    void optionsRequested();
+    void exitRequested();  // command 0x6001
+
+private:
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QAction* m_config = nullptr;
+    QAction* m_options = nullptr;
+    QAction* m_exit = nullptr;
+    std::string m_title;
+};

@@ -1,0 +1,285 @@
+#pragma once
+// CVorlynDlg: the application's only top-level window. A frameless, skinned window shaped and
+// sized by "main_nr.png" that owns the device objects, the setting pages, the profile list, the
+// navigation, device and mode buttons, the tray icon and the notice window, and runs the user's
+// top-level commands. Its implementation is split by topic: VorlynDlg.cpp (building, pages,
+// painting, exit), ProfileCommands.cpp (profiles, Apply, Restore) and DeviceEvents.cpp
+// (arrival, removal, event reports).
+#include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "device/apply/ApplyWorkers.h"
+#include "profile/MacroStore.h"
+#include "profile/ProfileStore.h"
+#include "ui/controls/PngBtn.h"
+#include "ui/main/ProgressDlg.h"
+
+class CHidDev;
+class Clock;
+class HidPort;
+class SystemPointerSettings;
+class CNotifyDlg;
+class CProfileList;
+class CMsSettingDlg;
+class CKbSettingDlg;
+class CPadSettingDlg;
+class CMacroDlg;
+class CBulletDlg;
+class DeviceWatcher;
+class TrayIcon;
+class MainDialogs;
+class ApplyBridge;
+namespace platform {
+class SoundPlayer;
+}
+
+// Everything the window takes from outside; the program fills it from the environment, tests
+// with a private port, scripted dialogs and no sound.
+struct MainWindowServices {
+    std::shared_ptr<HidPort> port;
+    MainDialogs* dialogs = nullptr;          // required
+    platform::SoundPlayer* sound = nullptr;  // null: no profile sound
+    SystemPointerSettings* pointer = nullptr;
+    Clock* clock = nullptr;        // pauses of the device transports; null: the system clock
+    bool watchRealDevices = true;  // udev hot-plug events
+    bool trayAvailable = true;     // the desktop has a notification area
+    std::string simDir;            // simulator folder to follow; empty: none
+    // The driver-options dialog; returns true after OK. Empty: the command does nothing.
+    std::function<bool(QWidget* owner)> runDriverOptions;
+};
+
+class CVorlynDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum Page {
+        kPageLighting = 1,
+        kPageDpi,
+        kPageSettings,
+        kPageLiftOff,
+        kPageMacro,
+        kPageTrajectory
+    };
+    enum Device { kDevNone = 0, kDevMouse = 1, kDevKeyboard = 2, kDevPad = 3 };
+    static constexpr int kEditControlId = 528;
+
+    explicit CVorlynDlg(MainWindowServices services, QWidget* parent = nullptr);
+    ~CVorlynDlg() override;
+
+    // The dialog's initialisation; false when the window closed itself (its message was shown).
+    bool Init();
+    // Runs the window until it closes (the program's main loop).
+    int Run();
+
+    // Page, device and mode.
+    void ShowPage(int page);
+    void SelectDevice(int device);
+    void SwitchMode(int mode, bool send);
+    void SyncMode();
+    void RefreshPages();
+    void SetBusy(bool busy);
+    int CurrentPage() const { return m_nCurPage; }
+    int CurrentDevice() const;
+
+    // Showing, hiding and leaving.
+    void OnConfig();
+    void OnClose();
+    void OnExit();
+    void OnDriverOptions();
+    void ReloadTexts();
+    bool VisibleFlag() const { return m_bVisible; }
+
+    // Profiles (select, add, delete, rename, menu, export, import), Apply and Restore.
+    void SelectProfile(uint32_t id);
+    void OnListItemClick(int row);
+    void OnAddProfile();
+    void OnDeleteProfile();
+    void OnProfileMenu();
+    void OnProfileMenuChoice(int id, int tag);
+    void OnRenameProfile();
+    void OnExportProfile();
+    void OnImportProfile();
+    void OnExportKeyConfig();
+    void OnImportKeyConfig();
+    void OnApply();
+    void OnRestore();
+    int IsMacroInUse(uint32_t macroId);
+    int IsBulletInUse(uint32_t macroId);
+
+    // Devices.
+    void OnDeviceArrival(const QString& name);
+    void OnDeviceRemoval(const QString& name);
+    void OnDeviceBehavior(uint32_t report);
+    void SwitchKeyMode(int keySet);
+    void ArrangeDeviceButtons();
+    bool MouseOpen() const;
+
+    // What the tests and the pages look at.
+    CProList& Store() { return m_store; }
+    CMacroStore& Macros() { return *m_macros; }
+    std::mutex& ProfileLock() { return m_profileLock; }
+    ApplyWorkers& Workers() { return m_workers; }
+    CHidDev* MouseDevice() const { return m_pDevMs.get(); }
+    CHidDev* KeyboardDevice() const { return m_pDevKb.get(); }
+    CHidDev* PadDevice() const { return m_pDevPad.get(); }
+    CProfileList* ProfileList() const { return m_pList; }
+    CNotifyDlg* Notice() const { return m_pNotify; }
+    CMsSettingDlg* MouseContainer() const { return m_pMsDlg; }
+    CKbSettingDlg* KeyboardContainer() const { return m_pKbDlg; }
+    CPadSettingDlg* PadContainer() const { return m_pPadDlg; }
+    CMacroDlg* MacroPage() const { return m_pMacroDlg; }
+    CBulletDlg* TrajectoryPage() const { return m_pBulletDlg; }
+    TrayIcon* Tray() const { return m_pTray.get(); }
+    DeviceWatcher* Watcher() const { return m_pWatcher.get(); }
+    CProgressDlg* OpenProgress() const { return m_pProgress; }
+    const QImage& Background() const { return m_imgBkg; }
+
+    enum class Button {
+        Minimise,
+        Close,
+        Apply,
+        Restore,
+        Lighting,
+        Dpi,
+        Settings,
+        LiftOff,
+        Macro,
+        Trajectory,
+        Mouse,
+        Keyboard,
+        Pad,
+        HomePage,
+        Link1,
+        Link2,
+        DevStatus,
+        Add,
+        Delete,
+        Edit,
+        Mode0,
+        Mode1,
+        Mode2
+    };
+    CPngBtn& ButtonAt(Button b);
+    // Which page the navigation button opens (0 for none).
+    static int PageOf(Button b);
+
+signals:
+    // An event report of the mouse, sent from the reader thread (queued to this window).
+    void deviceReport(uint32_t report);
+    // The window has been painted for the first time.
+    void firstPainted();
+    // The store was saved on the way out.
+    void exited();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // Building.
+    bool CreateDevices();
+    int OpenDevices();
+    bool BuildSkin(int opened);
+    void ComputeLayout();
+    void CreateButtons();
+    void CreateProfileList();
+    void CreatePages();
+    void StartWorkers();
+    void ConnectButtons();
+    void ArrangeNavigation(int device);
+    void UpdateModeButtons();
+    void SetDevStatus(bool connected);
+    void OnButton(CPngBtn* button);
+    void OpenAddress(const char* textId);
+    bool HandleKey(QKeyEvent* event, bool release);
+    void PlayProfileSound();
+    void StopProfileSound();
+    void Teardown();
+    QString ModeLabel(int index) const;
+
+    // Profiles.
+    void FillProfileList();
+    void LoadProfilesIfEmpty();
+    bool GameKeyRuleBroken() const;
+    bool CheckRecording();
+    bool RunProgress(DeviceFamily family);
+    bool DeviceOpen(int device) const;
+    ApplySource MakeApplySource();
+    std::string Text(const char* id) const;
+
+    // Devices.
+    enum class Kind { None, Mouse, Keyboard, Pad };
+    Kind Classify(const QString& name) const;
+    void TryOpenMouse(int attempt);
+    void TryOpenKeyboard(int attempt);
+    void TryOpenPad(int attempt);
+    void MouseReady();
+    void AfterRemoval();
+    void ApplyRateCode(int code);
+    std::string ModeLine(int mode) const;
+    std::pair<std::string, std::string> DpiTexts(const ProfileRecord& profile, int mode,
+                                                 int level) const;
+
+    MainWindowServices m_services;
+    MainDialogs& m_dialogs;
+    CProList m_store;
+    std::unique_ptr<CMacroStore> m_macros;
+    std::mutex m_profileLock;
+    ApplyWorkers m_workers;
+    std::unique_ptr<ApplyBridge> m_applyBridge;
+
+    QImage m_imgBkg;
+    QImage m_imgProIcon;
+    QIcon m_icon;
+    bool m_bVisible = true;
+    bool m_bInitialised = false;
+    bool m_bClosing = false;
+    bool m_bExited = false;
+    bool m_bFirstPaint = true;
+    int m_nCurPage = kPageLighting;
+
+    // Layout rectangles.
+    QRect m_rcMin, m_rcClose, m_rcRestore, m_rcApply, m_rcHome, m_rcList, m_rcAdd, m_rcDel,
+        m_rcEdit;
+    std::array<QRect, 6> m_rcNavi{};
+    std::array<QRect, 3> m_rcDev{};
+    std::array<QRect, 3> m_rcMode{};
+
+    CPngBtn m_btnMin, m_btnClose, m_btnApply, m_btnRestore;
+    CPngBtn m_btnLight, m_btnDpi, m_btnSetting, m_btnLod, m_btnMacro, m_btnTrajectory;
+    CPngBtn m_btnDevMs, m_btnDevKb, m_btnDevPad;
+    CPngBtn m_btnHome, m_btnLink1, m_btnLink2, m_btnDevStatus;
+    CPngBtn m_btnAdd, m_btnDel, m_btnEdit;
+    std::array<CPngBtn, 3> m_btnMode;
+
+    CProfileList* m_pList = nullptr;
+    CNotifyDlg* m_pNotify = nullptr;
+    CMsSettingDlg* m_pMsDlg = nullptr;
+    CKbSettingDlg* m_pKbDlg = nullptr;
+    CPadSettingDlg* m_pPadDlg = nullptr;
+    CMacroDlg* m_pMacroDlg = nullptr;
+    CBulletDlg* m_pBulletDlg = nullptr;
+    QPointer<CProgressDlg> m_pProgress;
+
+    std::unique_ptr<CHidDev> m_pDevMs;
+    std::unique_ptr<CHidDev> m_pDevKb;
+    std::unique_ptr<CHidDev> m_pDevPad;
+    std::unique_ptr<TrayIcon> m_pTray;
+    std::unique_ptr<DeviceWatcher> m_pWatcher;
+    int m_nOpenTries = 0;  // arrival tries running (mouse, keyboard, pad)
+};
