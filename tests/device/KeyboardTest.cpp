@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "KeyboardRig.h"
 #include "core/Log.h"
@@ -499,6 +500,46 @@ TEST_F(KeySwitch, PressToQuickApplyAndTheClosingCommand) {
     EXPECT_EQ(Code(*rig.model, 20), (std::vector<uint8_t>{0, 0, 0, 0x1E}));
     EXPECT_EQ(Code(*rig.model, 10), (std::vector<uint8_t>{0, 0, 0, 0x04}));
     mouseWorker.Stop();
+}
+
+TEST_F(KeySwitch, MonitorFollowsRemovalAndArrivalOfAFamilyBKeyboard) {
+    gVar.ms.aKeySwVkMatrix = {20, 10, 0};
+    KeyboardRig rig({.family = 'B', .productId = 0x002A});
+    gVar.kb.nPID = 0x002A;
+    auto dev = rig.MakeTov();
+    ASSERT_EQ(dev->Drv()->FindDev(), 1);
+    ASSERT_EQ(dev->UpdateMatrix(1), 1);
+    CKbMonitor monitor(rig.port);
+    ASSERT_TRUE(monitor.Open());  // the second product id
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> posted;
+    monitor.Start([&](int index) {
+        std::lock_guard lock(mutex);
+        posted.push_back(index);
+        changed.notify_all();
+    });
+    const auto waitFor = [&](size_t n) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return posted.size() >= n; });
+    };
+    std::string reply;
+    ASSERT_TRUE(rig.device->Control("press 10", reply));
+    ASSERT_TRUE(waitFor(1));
+
+    rig.backend->Unplug(0);  // the reader sees the keyboard go and idles
+    for (int i = 0; i < 500 && monitor.IsOpen(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(monitor.IsOpen());
+    EXPECT_FALSE(monitor.Open());
+
+    const size_t again = rig.backend->Plug(rig.device);  // arrival
+    ASSERT_TRUE(rig.backend->Plugged(again));
+    ASSERT_TRUE(monitor.Open());
+    ASSERT_TRUE(rig.device->Control("press 20", reply));
+    ASSERT_TRUE(waitFor(2));
+    monitor.Stop();
+    EXPECT_EQ(posted, (std::vector<int>{1, 0}));
 }
 
 TEST_F(KeySwitch, MonitorIdlesWithoutItsInterfaceAndStops) {
