@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
@@ -70,6 +71,9 @@ bool save_macro_to_file_mcb(const std::string& path, const MacroRecord& record,
 
 std::optional<StoredMacro> ReadMacroFile(const std::string& path, const MacroKey& key,
                                          bool acceptPlain) {
+    // A file of another size is not read at all (the folders may hold anything).
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != MacroRecord::kSize || ec) return std::nullopt;
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return std::nullopt;
     return ReadStoredMacroBytes(
