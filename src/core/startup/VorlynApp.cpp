@@ -24,6 +24,11 @@ std::string WithSlash(std::string path) {
     return path;
 }
 
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    return path.empty() ? path : std::filesystem::absolute(path, ec).string();
+}
+
 std::string EnvOr(const std::string& given, const char* name) {
     if (!given.empty()) return given;
     const char* value = std::getenv(name);
@@ -34,7 +39,7 @@ std::string EnvOr(const std::string& given, const char* name) {
 // directly in the application-data folder (a message has been shown for it).
 std::string UserDirFor(const StartupOptions& options) {
     const std::string overridden = EnvOr(options.userDir, "VORLYN_USER_DIR");
-    if (!overridden.empty()) return WithSlash(overridden);
+    if (!overridden.empty()) return WithSlash(Absolute(overridden));
     return platform::LocalAppDataDir() + gVar.szAppDir + (gVar.szAppDir.empty() ? "" : "/");
 }
 
@@ -69,7 +74,7 @@ CVorlynApp::~CVorlynApp() {
 
 bool CVorlynApp::StartCore(const StartupOptions& options) {
     // The program folder: where cfg.ini, the catalogues and the skins are.
-    gExeDir = WithSlash(EnvOr(options.dataDir, "VORLYN_DATA_DIR"));
+    gExeDir = WithSlash(Absolute(EnvOr(options.dataDir, "VORLYN_DATA_DIR")));
     if (gExeDir.empty()) gExeDir = platform::ExecutableDir();
     if (gExeDir.empty()) return false;
 
