@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MouseRig.h"
+#include "device/mouse/DevDace.h"
 #include "device/mouse/MacroEncoding.h"
 #include "device/mouse/MouseApply.h"
 #include "profile/MacroStore.h"
@@ -220,6 +221,33 @@ TEST_F(MouseApplySimTest, MouseGoneMidApplyWithGoWithNoDevRunsToTheEnd) {
     EXPECT_EQ(ApplyMouseSetting(&link, rig->clock, r, CurrentMouseApplyEnv(nullptr)), 1);
     EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 65, 90, 100}));
     EXPECT_EQ(rig->clock.Sleeps().back(), 500);
+}
+
+TEST_F(MouseApplySimTest, TheFamilyObjectRunsTheSameSequenceWithItsMacroLists) {
+    ASSERT_EQ(rig->drv->FindDev(), 1);
+    CDevDace dev;
+    dev.SetDrv(std::move(rig->drv));
+    dev.SetMacroLists(&macros, &bullets);
+    dev.m_nReset = 1;
+    EXPECT_EQ(dev.ApplySetting(&profile, {}, apply_flags::kFull), 1);
+    EXPECT_EQ(dev.m_nReset, 0);
+    EXPECT_EQ(rig->model->DataReport("12/00/50")[8], 0x70);
+    EXPECT_EQ(macros.At(0)->Buffer(), 0);
+
+    KeyInfo bad;
+    bad.FunID = KeyInfo::MakeFunID(5, 0);
+    bad.MacroID = 0x99;
+    EXPECT_EQ(dev.keyinfo_to_hardware_code(bad), 0xFFFFFFFFu);
+    bad.MacroID = 0x10;
+    EXPECT_EQ(dev.keyinfo_to_hardware_code(bad), 0x01010070u);
+    std::array<uint8_t, 100> small{};
+    EXPECT_EQ(dev.StMacro_To_HdMacro(*macros.At(0), small), 0);
+    MacroImage image{};
+    EXPECT_EQ(dev.StMacro_To_HdMacro(*macros.At(0), image), 8);
+    const auto set = dev.GetKeySet(profile, 1, -1);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->size(), 1848u);
+    EXPECT_FALSE(dev.GetKeySet(profile, 3, 0));
 }
 
 }  // namespace
