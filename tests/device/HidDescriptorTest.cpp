@@ -92,6 +92,19 @@ TEST(HidDescriptor, CountsTheReportIdByteOnceAndRoundsBitsUp) {
     }
 }
 
+TEST(HidDescriptor, InputReportIdsPerCollection) {
+    // A vendor node with a command, a data and an event collection (ids 5, 4 and 7).
+    const auto parse = ParseReportDescriptor(
+        ParseHexBytes("06 00 ff 09 01 a1 01 85 05 75 08 95 05 09 01 b1 02 c0"
+                      "06 00 ff 09 01 a1 01 85 04 75 08 96 07 02 09 01 b1 02 c0"
+                      "06 00 ff 09 01 a1 01 85 07 75 08 95 07 09 01 81 02 85 08 81 02 c0")
+            .value());
+    ASSERT_EQ(parse.collections.size(), 3u);
+    EXPECT_TRUE(parse.usesReportIds);
+    EXPECT_EQ(parse.inputReportIds, (std::vector<std::vector<uint8_t>>{{}, {}, {7, 8}}));
+    EXPECT_EQ(parse.collections[1].lengths, (HidReportLengths{0, 0, 520}));
+}
+
 TEST(HidDescriptor, ReportsMalformedDescriptorsWithoutCrashing) {
     const std::pair<const char*, const char*> rows[] = {
         {"05 01 09 02 a1 01 75", "truncated item at offset 6"},

@@ -430,6 +430,22 @@ TEST_F(MouseProtocol, DisconnectInTheMiddleOfDiscovery) {
     EXPECT_FALSE(rig.backend->Plugged(0));
 }
 
+TEST_F(MouseProtocol, ProbeAndStartWithoutAPort) {
+    MouseRig rig;
+    EXPECT_EQ(rig.drv->Probe(),
+              3u);  // candidates seen for the data interface: all three vendor ones
+    gVar.ms.nPID = 0x1234;
+    MouseRig absent(SimMouseConfig{.productId = 0x4321});
+    EXPECT_EQ(absent.drv->Probe(), 0u);
+
+    const size_t mark = LogMark();
+    CDrvDace bare(std::make_shared<HidPort>());
+    EXPECT_EQ(bare.Start([](uint32_t) {}), 0);
+    EXPECT_TRUE(Contains(LogSince(mark), "load dll failed."));
+    EXPECT_EQ(bare.FindDev(), 0);
+    EXPECT_EQ(bare.LastDiscovery().reason, "no device");
+}
+
 // ---- reader thread -------------------------------------------------------------------------
 
 class EventSink {

@@ -26,7 +26,9 @@ struct HidInterfaceInfo {
     HidReportLengths lengths;
     int interfaceNumber = -1;   // USB interface, -1 when unknown
     bool usesReportIds = true;  // whether the node's reports carry an id byte on the wire
-    std::string product;        // product string, UTF-8
+    // Ids of this collection's input reports (empty: unknown, take every report of the node).
+    std::vector<uint8_t> inputReportIds;
+    std::string product;  // product string, UTF-8
 };
 
 enum class ReadStatus { Ok, Cancelled, Gone, Error };

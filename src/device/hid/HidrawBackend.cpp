@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
 #include <fstream>
@@ -106,6 +107,10 @@ public:
                 m_error = errno;
                 return {errno == ENODEV ? ReadStatus::Gone : ReadStatus::Error, 0};
             }
+            // A node with several collections delivers the input reports of all of them.
+            const auto& ids = Info().inputReportIds;
+            if (n > 0 && !ids.empty() && std::find(ids.begin(), ids.end(), raw[0]) == ids.end())
+                continue;
             // Without report ids the node delivers the data alone; put the 0 id in front.
             size_t at = 0;
             if (!Info().usesReportIds) buffer[at++] = 0;
@@ -174,8 +179,10 @@ std::vector<HidInterfaceInfo> HidrawBackend::Enumerate() {
             continue;
         }
         base.usesReportIds = parse.usesReportIds;
-        for (const HidTopCollection& c : parse.collections) {
+        for (size_t i = 0; i < parse.collections.size(); ++i) {
+            const HidTopCollection& c = parse.collections[i];
             HidInterfaceInfo info = base;
+            if (parse.usesReportIds) info.inputReportIds = parse.inputReportIds[i];
             info.usagePage = c.usagePage;
             info.usage = c.usage;
             info.lengths = c.lengths;

@@ -56,6 +56,11 @@ struct TopLevelBuilder {
         }
         return any ? int((longest + 7) / 8) + 1 : 0;
     }
+    std::vector<uint8_t> InputIds() const {
+        std::vector<uint8_t> ids;
+        for (const auto& [id, total] : bits[0]) ids.push_back(id);
+        return ids;
+    }
     HidTopCollection Finish() {
         collection.lengths = {Length(bits[0]), Length(bits[1]), Length(bits[2])};
         return collection;
@@ -166,6 +171,7 @@ HidDescriptorParse ParseReportDescriptor(std::span<const uint8_t> d) {
                             return result;
                         }
                         if (--depth == 0) {
+                            result.inputReportIds.push_back(top->InputIds());
                             result.collections.push_back(top->Finish());
                             top.reset();
                         }
@@ -193,7 +199,10 @@ HidDescriptorParse ParseReportDescriptor(std::span<const uint8_t> d) {
         }
     }
     if (top && result.error.empty()) result.error = "collection not closed";
-    if (top) result.collections.push_back(top->Finish());
+    if (top) {
+        result.inputReportIds.push_back(top->InputIds());
+        result.collections.push_back(top->Finish());
+    }
     return result;
 }
 

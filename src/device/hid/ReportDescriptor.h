@@ -29,6 +29,9 @@ struct HidDescriptorParse {
     std::vector<HidTopCollection> collections;
     // True when any report carries a report id (then every report has the id byte on the wire).
     bool usesReportIds = false;
+    // Per collection (same order): the ids of its input reports, so a reader of a node that
+    // carries several collections can keep to one of them.
+    std::vector<std::vector<uint8_t>> inputReportIds;
     // Empty when the whole descriptor was understood; otherwise what was wrong (the collections
     // found up to that point are kept).
     std::string error;
