@@ -432,8 +432,8 @@ TEST_F(MouseProtocol, DisconnectInTheMiddleOfDiscovery) {
 
 TEST_F(MouseProtocol, ProbeAndStartWithoutAPort) {
     MouseRig rig;
-    EXPECT_EQ(rig.drv->Probe(),
-              3u);  // candidates seen for the data interface: all three vendor ones
+    // Vendor interfaces looked at up to the data interface: the command one, then the data one.
+    EXPECT_EQ(rig.drv->Probe(), 2u);
     gVar.ms.nPID = 0x1234;
     MouseRig absent(SimMouseConfig{.productId = 0x4321});
     EXPECT_EQ(absent.drv->Probe(), 0u);
