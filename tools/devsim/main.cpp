@@ -19,6 +19,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
     std::thread([signals, dir, name] {
         int signal = 0;
         sigwait(&signals, &signal);
-        SimControl(dir, name, "quit");
+        // The control socket may be gone with its folder: then leave without the goodbye.
+        if (!SimControl(dir, name, "quit")) std::_Exit(0);
     }).detach();
     // Commands typed on standard input; its end leaves the simulator running.
     std::thread([dir, name] {
