@@ -195,7 +195,7 @@ void CMsgDlg::OnTextEdited(const QString& text) {
     }
     m_edit->setText(QString::fromStdU32String(chars.substr(0, cut)));
     m_edit->end(false);
-    m_hint.SetCaption(Text("tc_tips2", "Invalid character"));
+    m_hint.SetCaption(Text("tc_tips2", "Not allowed"));
 }
 
 void CMsgDlg::FeedKey(int vk, bool release) {

@@ -14,6 +14,8 @@
 CSkinDialog::CSkinDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_close(this) {
     setWindowTitle(kWindowTitle);
+    // The background picture has cut corners: what it leaves transparent stays see-through.
+    setAttribute(Qt::WA_TranslucentBackground);
     m_dialogFont.setPixelSize(16);
     m_dialogFont.setWeight(QFont::DemiBold);
 }
