@@ -1,0 +1,188 @@
+#include <unistd.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "device/HidDev.h"
+#include "device/sim/SimDirectory.h"
+#include "ui/main/DeviceWatcher.h"
+#include "ui/main/NotifyDlg.h"
+#include "ui/pages/MsSettingDlg.h"
+
+namespace {
+
+uint32_t Pack(int b0, int b1, int b2, int b3) {
+    return uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24;
+}
+
+class DeviceEvents : public test::WindowTest {
+protected:
+    void Start() {
+        PlugMouse();
+        ASSERT_TRUE(StartWindow());
+        ASSERT_TRUE(Dlg().MouseOpen());
+        gVar.ms.nPop = 1;
+    }
+    ProfileRecord& Current() { return *Dlg().Store().Current(); }
+    CNotifyDlg& Notice() { return *Dlg().Notice(); }
+};
+
+TEST_F(DeviceEvents, FirstFormCountsOnlyTheLevelsInUse) {
+    Start();
+    gVar.nMsFw = 19;
+    auto mode = Current().Ms().Mode(0);
+    for (size_t i : {0u, 2u}) {
+        DpiLevel level = mode.Dpi(i);
+        level.disabled = 1;
+        mode.SetDpi(i, level);
+    }
+    Dlg().OnDeviceBehavior(Pack(1, 0x02, 0, 0));
+    EXPECT_TRUE(Notice().isVisible());
+    EXPECT_EQ(Notice().Title(), "DPI-4");
+    EXPECT_EQ(g_nCurDpiLevel[0], 3);
+    EXPECT_EQ(Dlg().MouseContainer()->DeviceDpiLevel(), 3);
+    const DpiLevel fourth = mode.Dpi(3);
+    const bool xy =
+        gVar.ms.nShowXY != 0 && (gVar.sensor.nSensor == 0x3360 || gVar.sensor.nSensor == 0x3389 ||
+                                 gVar.sensor.nSensor == 0x9800);
+    EXPECT_EQ(Notice().Value(), xy ? "X " + std::to_string(fourth.x) : std::to_string(fourth.x));
+}
+
+TEST_F(DeviceEvents, FirstFormFollowsTheModeAndTheRateAndIgnoresNonsense) {
+    Start();
+    gVar.nMsFw = 19;
+    Dlg().OnDeviceBehavior(Pack(2, 0x01, 0, 3));
+    EXPECT_EQ(Current().Ms().nMode(), 1);
+    EXPECT_EQ(Current().Ms().Mode(1).ReportRate(), 0x500);
+    EXPECT_EQ(g_nCurDpiLevel[1], 0);
+    const ProfileRecord before = Current();
+    for (uint32_t bad : {Pack(4, 1, 0, 0), Pack(0, 1, 0, 0), Pack(1, 0, 0, 0), Pack(1, 0x10, 0, 0),
+                         Pack(1, 0x0F, 0, 0)}) {
+        Dlg().OnDeviceBehavior(bad);
+        EXPECT_TRUE(Current() == before) << std::hex << bad;
+    }
+}
+
+TEST_F(DeviceEvents, NoticeSettingOffHidesDpiNoticesOnly) {
+    Start();
+    gVar.nMsFw = 20;  // second report form
+    gVar.ms.nPop = 0;
+    Dlg().OnDeviceBehavior(Pack(0x10, 1, 2, 0));
+    EXPECT_FALSE(Notice().isVisible());
+    EXPECT_EQ(g_nCurDpiLevel[0], 1);
+    Dlg().OnDeviceBehavior(Pack(0x20, 1, 4, 0));
+    EXPECT_TRUE(Notice().isVisible());
+    EXPECT_EQ(Notice().Value(), "1000 Hz");
+    EXPECT_EQ(Current().Ms().Mode(0).ReportRate(), 0x1000);
+    EXPECT_EQ(Dlg().MouseContainer()->ShownReportRate(), 0x1000);
+}
+
+TEST_F(DeviceEvents, SecondFormRejectsAThirdMode) {
+    Start();
+    gVar.nMsFw = 20;
+    const ProfileRecord before = Current();
+    Dlg().OnDeviceBehavior(Pack(0x10, 3, 1, 0));
+    EXPECT_TRUE(Current() == before);
+    EXPECT_FALSE(Notice().isVisible());
+    Dlg().OnDeviceBehavior(Pack(0x20, 2, 9, 0));  // wrong rate value
+    EXPECT_TRUE(Notice().Value().empty());
+    EXPECT_EQ(Current().Ms().nMode(), 1);  // the mode follows even then
+}
+
+TEST_F(DeviceEvents, NoticeFadesOutByItself) {
+    Start();
+    Notice().SetDisplayTime(20);
+    Notice().ShowNotice("DPI-1", "", "800", "");
+    EXPECT_EQ(Notice().Alpha(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!Notice().isVisible(), 2000);
+    EXPECT_LE(Notice().Alpha(), 10);
+    // A new notice starts over at full alpha.
+    Notice().ShowNotice("DPI-2", "", "1600", "");
+    EXPECT_TRUE(Notice().isVisible());
+    EXPECT_EQ(Notice().Alpha(), 200);
+    EXPECT_FALSE(Notice().Fading());
+}
+
+TEST_F(DeviceEvents, ReportFromTheMouseReachesTheWindow) {
+    Start();
+    gVar.nMsFw = 19;
+    std::string reply;
+    ASSERT_TRUE(m_device->Control("press dpi 2", reply)) << reply;
+    // Level 2 (0-based) is the third level in use.
+    QTRY_VERIFY_WITH_TIMEOUT(Notice().isVisible(), 3000);
+    EXPECT_EQ(Notice().Title(), "DPI-3");
+    EXPECT_EQ(g_nCurDpiLevel[0], 2);
+}
+
+struct RemovalCase {
+    int trayIcon;
+    int exitOnPlugOut;
+    bool visibleAfter;
+    bool exited;
+};
+
+class Removal : public DeviceEvents, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(Removal, LastDeviceLeaving) {
+    const RemovalCase c = GetParam();
+    Start();
+    gVar.nTrayIcon = c.trayIcon;
+    gVar.nExitOnPlugOut = c.exitOnPlugOut;
+    QSignalSpy exited(&Dlg(), &CVorlynDlg::exited);
+    m_backend->Unplug(m_slot);
+    Dlg().OnDeviceRemoval(MouseName());
+    EXPECT_FALSE(Dlg().MouseOpen());
+    EXPECT_EQ(Dlg().isVisible(), c.visibleAfter);
+    EXPECT_EQ(exited.count(), c.exited ? 1 : 0);
+    if (c.exited) {
+        EXPECT_FALSE(m_dialogs.messages.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceEvents, Removal,
+                         ::testing::Values(RemovalCase{1, 0, false, false},
+                                           RemovalCase{2, 0, true, false},
+                                           RemovalCase{2, 1, false, true}));
+
+TEST_F(DeviceEvents, ArrivalReopensTheMouseWithoutBlockingTheWindow) {
+    Start();
+    m_backend->Unplug(m_slot);
+    Dlg().OnDeviceRemoval(MouseName());
+    ASSERT_FALSE(Dlg().MouseOpen());
+    PlugMouse();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    Dlg().OnDeviceArrival(MouseName());
+    EXPECT_FALSE(Dlg().MouseOpen());  // the first try comes after a pause
+    QTRY_VERIFY_WITH_TIMEOUT(Dlg().MouseOpen(), 5000);
+    EXPECT_GE(ticks, 10);  // the event loop ran during the pause
+    // Other devices are not ours.
+    m_backend->Unplug(m_slot);
+    Dlg().OnDeviceRemoval("USB#VID_1234&PID_5678#x");
+    EXPECT_TRUE(Dlg().MouseOpen());
+}
+
+TEST(DeviceWatcherTest, SimulatorAnnouncementsBecomeArrivalAndRemoval) {
+    test::App();
+    test::TempDir dir;
+    DeviceWatcher watcher(false, dir.path());
+    QSignalSpy arrived(&watcher, &DeviceWatcher::deviceArrived);
+    QSignalSpy removed(&watcher, &DeviceWatcher::deviceRemoved);
+    SimAnnouncement a;
+    a.name = "mouse1";
+    a.hostPid = getpid();
+    a.vendorId = 0x258A;
+    a.productId = 0x1007;
+    ASSERT_TRUE(WriteAnnouncement(dir.path(), a));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 3000);
+    EXPECT_TRUE(arrived[0][0].toString().contains("USB#VID_258A&PID_1007", Qt::CaseInsensitive));
+    std::filesystem::remove(dir.path() + "mouse1.dev");
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
+    EXPECT_EQ(removed[0][0].toString(), arrived[0][0].toString());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "config/IniFile.h"
+#include "core/Folders.h"
+#include "profile/ProfileStore.h"
+#include "ui/main/NotifyDlg.h"
+#include "ui/main/ProfileList.h"
+#include "ui/main/TrayIcon.h"
+#include "ui/pages/BulletDlg.h"
+#include "ui/pages/KbSettingDlg.h"
+#include "ui/pages/MacroDlg.h"
+#include "ui/pages/MsSettingDlg.h"
+
+using B = CVorlynDlg::Button;
+
+namespace {
+
+class MainWindow : public test::WindowTest {
+protected:
+    void Click(B button) {
+        CPngBtn& b = Dlg().ButtonAt(button);
+        ASSERT_TRUE(b.IsCreated());
+        ASSERT_TRUE(b.isVisible());
+        QTest::mouseClick(&b, Qt::LeftButton);
+    }
+};
+
+TEST_F(MainWindow, TakesSizeAndShapeFromTheSkinAndLoadsTheProfiles) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    EXPECT_EQ(Dlg().size(), Dlg().Background().size());
+    EXPECT_TRUE(Dlg().isVisible());
+    EXPECT_GT(Dlg().Store().Count(), 0u);
+    EXPECT_EQ(Dlg().ProfileList()->Count(), int(Dlg().Store().Count()));
+    EXPECT_EQ(Dlg().ProfileList()->Selected(),
+              Dlg().ProfileList()->FindProfile(Dlg().Store().Current()->Id()));
+    EXPECT_TRUE(Dlg().MouseOpen());
+    EXPECT_EQ(Dlg().CurrentDevice(), CVorlynDlg::kDevMouse);
+    // Only the mouse is configured: the device buttons stay hidden.
+    EXPECT_FALSE(Dlg().ButtonAt(B::Mouse).isVisible());
+    EXPECT_NE(Dlg().Notice(), nullptr);
+    EXPECT_FALSE(Dlg().Notice()->isVisible());
+}
+
+TEST_F(MainWindow, NavigationButtonsShowOnePageAtATime) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    struct Case {
+        B button;
+        int page;
+        int subPage;  // 0: not a mouse container panel
+    };
+    const Case cases[] = {{B::Dpi, 2, CMsSettingDlg::kDpi},
+                          {B::Settings, 3, CMsSettingDlg::kSystem},
+                          {B::Macro, 5, 0},
+                          {B::Trajectory, 6, 0},
+                          {B::Lighting, 1, CMsSettingDlg::kLighting}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Click(c.button);
+        EXPECT_EQ(Dlg().CurrentPage(), c.page);
+        EXPECT_TRUE(Dlg().ButtonAt(c.button).GetCheck());
+        for (B other : {B::Lighting, B::Dpi, B::Settings, B::Macro, B::Trajectory})
+            if (other != c.button) {
+                EXPECT_FALSE(Dlg().ButtonAt(other).GetCheck());
+            }
+        EXPECT_EQ(Dlg().MouseContainer()->isVisible(), c.subPage != 0);
+        if (c.subPage) {
+            EXPECT_EQ(Dlg().MouseContainer()->SubPageShown(), c.subPage);
+        }
+        EXPECT_EQ(Dlg().MacroPage()->isVisible(), c.page == 5);
+        EXPECT_EQ(Dlg().TrajectoryPage()->isVisible(), c.page == 6);
+    }
+}
+
+TEST_F(MainWindow, LightingPageWithoutLightingOpensTheDpiPage) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    gVar.ms.nShowLED = 0;
+    Dlg().ShowPage(CVorlynDlg::kPageLighting);
+    EXPECT_EQ(Dlg().CurrentPage(), CVorlynDlg::kPageDpi);
+    EXPECT_EQ(Dlg().MouseContainer()->SubPageShown(), CMsSettingDlg::kDpi);
+}
+
+TEST_F(MainWindow, RecordingMacroKeepsThePageAndTheWindow) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    Click(B::Macro);
+    Dlg().MacroPage()->SetRecording(true);
+    Click(B::Dpi);
+    EXPECT_EQ(Dlg().CurrentPage(), CVorlynDlg::kPageMacro);
+    Click(B::Close);
+    EXPECT_TRUE(Dlg().isVisible());
+    EXPECT_EQ(m_dialogs.messages.size(), 2u);
+    // Keys go to the recorder, releases marked with 128.
+    QTest::keyPress(&Dlg(), Qt::Key_A);
+    EXPECT_EQ(Dlg().MacroPage()->LastRecordedKey(), 'A');
+    QTest::keyRelease(&Dlg(), Qt::Key_A);
+    EXPECT_EQ(Dlg().MacroPage()->LastRecordedKey(), 'A' | 128);
+}
+
+TEST_F(MainWindow, EscapeAndEnterDoNotCloseTheWindow) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    QTest::keyClick(&Dlg(), Qt::Key_Escape);
+    QTest::keyClick(&Dlg(), Qt::Key_Return);
+    EXPECT_TRUE(Dlg().isVisible());
+}
+
+TEST_F(MainWindow, ModeButtonsSwitchTheModeOfProfileAndMouse) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    ASSERT_TRUE(Dlg().ButtonAt(B::Mode1).isVisible());
+    Click(B::Mode1);
+    EXPECT_EQ(Dlg().Store().Current()->Ms().nMode(), 1);
+    EXPECT_TRUE(Dlg().ButtonAt(B::Mode1).GetCheck());
+    EXPECT_FALSE(Dlg().ButtonAt(B::Mode0).GetCheck());
+    // The mouse was told.
+    EXPECT_NE(m_model->DumpState().find("mode=2"), std::string::npos) << m_model->DumpState();
+}
+
+TEST_F(MainWindow, KeyboardSelectionShowsItsContainerOnPageOne) {
+    PlugMouse();
+    gVar.nKbFw = 20;
+    gVar.bCombo = true;
+    ASSERT_TRUE(StartWindow());
+    Dlg().ShowPage(CVorlynDlg::kPageSettings);
+    Dlg().SelectDevice(CVorlynDlg::kDevKeyboard);
+    EXPECT_EQ(Dlg().CurrentDevice(), CVorlynDlg::kDevKeyboard);
+    EXPECT_TRUE(Dlg().KeyboardContainer()->isVisible());
+    EXPECT_FALSE(Dlg().MouseContainer()->isVisible());
+    EXPECT_FALSE(Dlg().ButtonAt(B::Dpi).isVisible());
+    EXPECT_FALSE(Dlg().ButtonAt(B::Mode0).isVisible());
+    EXPECT_TRUE(Dlg().ButtonAt(B::Macro).isVisible());
+    // Back to the mouse: its remembered page.
+    Dlg().SelectDevice(CVorlynDlg::kDevMouse);
+    EXPECT_EQ(Dlg().CurrentPage(), CVorlynDlg::kPageSettings);
+    EXPECT_EQ(Dlg().MouseContainer()->SubPageShown(), CMsSettingDlg::kSystem);
+    EXPECT_FALSE(Dlg().KeyboardContainer()->isVisible());
+}
+
+TEST_F(MainWindow, WithoutMouseAndWithoutSuwndTheWindowCloses) {
+    gVar.nSuwnd = 0;
+    EXPECT_FALSE(StartWindow());
+    ASSERT_EQ(m_dialogs.messages.size(), 1u);
+}
+
+TEST_F(MainWindow, OnlyTheMouseConfiguredSelectsItEvenUnplugged) {
+    gVar.nSuwnd = 1;
+    ASSERT_TRUE(StartWindow());
+    EXPECT_FALSE(Dlg().MouseOpen());
+    EXPECT_EQ(Dlg().CurrentDevice(), CVorlynDlg::kDevMouse);
+    EXPECT_FALSE(Dlg().ButtonAt(B::Mouse).isVisible());
+}
+
+TEST_F(MainWindow, TrayStartStaysHiddenUntilOnConfigAndCloseHides) {
+    PlugMouse();
+    gVar.nTrayIcon = 1;
+    ASSERT_TRUE(StartWindow());
+    EXPECT_FALSE(Dlg().isVisible());
+    Dlg().show();  // a show request while the window must stay hidden is dropped
+    EXPECT_FALSE(Dlg().isVisible());
+    Dlg().OnConfig();
+    EXPECT_TRUE(Dlg().isVisible());
+    EXPECT_GT(Dlg().ProfileList()->Count(), 0);
+    Click(B::Close);
+    EXPECT_FALSE(Dlg().isVisible());
+    ASSERT_NE(Dlg().Tray(), nullptr);
+    Dlg().Tray()->ConfigAction()->trigger();
+    EXPECT_TRUE(Dlg().isVisible());
+}
+
+TEST_F(MainWindow, ExitSavesTheStoreAndWritesBackTheNoticeSetting) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    Dlg().Store().Current()->SetName("Renamed");
+    const uint32_t id = Dlg().Store().Current()->Id();
+    gVar.ms.nPop = IniFile::Load(gExeDir + "cfg.ini").GetInt("MS", "Pop", 0) == 0 ? 1 : 0;
+    QSignalSpy exited(&Dlg(), &CVorlynDlg::exited);
+    Click(B::Close);  // TrayIcon 0: the close button exits
+    EXPECT_EQ(exited.count(), 1);
+    EXPECT_FALSE(Dlg().isVisible());
+    EXPECT_EQ(IniFile::Load(gExeDir + "cfg.ini").GetInt("MS", "Pop", -1), int(gVar.ms.nPop));
+
+    CProList reloaded;
+    ASSERT_GT(reloaded.LoadProfiles(), 0);
+    ASSERT_NE(reloaded.FindById(id), nullptr);
+    EXPECT_EQ(reloaded.FindById(id)->Name(), "Renamed");
+    EXPECT_EQ(reloaded.ReadCurrentId(), id);
+}
+
+TEST_F(MainWindow, MissingBackgroundEndsTheStart) {
+    PlugMouse();
+    std::filesystem::remove(std::filesystem::path(m_data.path()) / "skins");
+    std::filesystem::create_directories(std::filesystem::path(m_data.path()) / "skins");
+    EXPECT_FALSE(StartWindow());
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(m_dialogs.boxes[0], "Error: Load skins failed.");
+}
+
+}  // namespace

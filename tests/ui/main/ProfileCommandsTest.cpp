@@ -1,0 +1,257 @@
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "WindowFixture.h"
+#include "core/Folders.h"
+#include "device/HidDev.h"
+#include "profile/ProfileFiles.h"
+#include "profile/UserDialogs.h"
+#include "text/Catalogue.h"
+#include "ui/controls/SkinMenu.h"
+#include "ui/main/ProfileList.h"
+#include "ui/main/ProgressDlg.h"
+#include "ui/pages/MacroDlg.h"
+#include "ui/pages/MsSettingDlg.h"
+
+using B = CVorlynDlg::Button;
+
+namespace {
+
+// Counts the progress windows shown.
+class ShowWatcher : public QObject {
+public:
+    int shown = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<CProgressDlg*>(watched)) ++shown;
+        return false;
+    }
+};
+
+class ProfileCommands : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        PlugMouse();
+        ASSERT_TRUE(StartWindow());
+    }
+    CProfileList& List() { return *Dlg().ProfileList(); }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int i = 0; i < List().Count(); ++i) names.push_back(List().ItemText(i));
+        return names;
+    }
+    ProfileRecord& Current() { return *Dlg().Store().Current(); }
+    // Adds profiles by name until the store holds n.
+    void FillTo(size_t n) {
+        for (int i = 0; Dlg().Store().Count() < n; ++i) {
+            m_dialogs.texts.push_back("P" + std::to_string(i));
+            Dlg().OnAddProfile();
+        }
+    }
+};
+
+TEST_F(ProfileCommands, AddMakesTheNewProfileCurrentAndSavesIt) {
+    const size_t before = Dlg().Store().Count();
+    m_dialogs.texts.push_back("Team");
+    QTest::mouseClick(&Dlg().ButtonAt(B::Add), Qt::LeftButton);
+    ASSERT_EQ(Dlg().Store().Count(), before + 1);
+    EXPECT_EQ(Current().Name(), "Team");
+    EXPECT_EQ(List().ItemText(List().Selected()), "Team");
+    EXPECT_EQ(m_dialogs.prompts.back(), CatalogueText("tc_msg3"));
+    CProList saved;
+    EXPECT_EQ(saved.LoadProfiles(), int(before + 1));
+    EXPECT_NE(saved.FindByName("Team"), nullptr);
+}
+
+TEST_F(ProfileCommands, AddRefusesDuplicatesTheThirteenthAndCancel) {
+    m_dialogs.texts.push_back("Team");
+    Dlg().OnAddProfile();
+    const size_t count = Dlg().Store().Count();
+    m_dialogs.texts.push_back("TEAM");
+    Dlg().OnAddProfile();
+    EXPECT_EQ(Dlg().Store().Count(), count);
+    EXPECT_TRUE(m_dialogs.Shown(CatalogueText("tc_msg20")));
+    m_dialogs.texts.push_back(std::nullopt);
+    Dlg().OnAddProfile();
+    EXPECT_EQ(Dlg().Store().Count(), count);
+
+    FillTo(12);
+    const size_t asked = m_dialogs.prompts.size();
+    Dlg().OnAddProfile();
+    EXPECT_EQ(Dlg().Store().Count(), 12u);
+    EXPECT_EQ(m_dialogs.prompts.size(), asked);  // nothing asked
+    EXPECT_EQ(m_dialogs.messages.back(), "The number of profile has reached it's maximum");
+}
+
+TEST_F(ProfileCommands, DeleteAsksKeepsTheLastAndSelectsTheFirst) {
+    while (Dlg().Store().Count() > 1) {
+        m_dialogs.answers.push_back(true);
+        Dlg().OnDeleteProfile();
+    }
+    EXPECT_EQ(List().Count(), 1);
+    const size_t asked = m_dialogs.questions.size();
+    QTest::mouseClick(&Dlg().ButtonAt(B::Delete), Qt::LeftButton);
+    EXPECT_EQ(Dlg().Store().Count(), 1u);
+    EXPECT_EQ(m_dialogs.questions.size(), asked);
+    EXPECT_EQ(m_dialogs.messages.back(), CatalogueText("tc_msg8"));
+
+    m_dialogs.texts.push_back("Second");
+    Dlg().OnAddProfile();
+    m_dialogs.answers.push_back(false);
+    Dlg().OnDeleteProfile();
+    EXPECT_EQ(Dlg().Store().Count(), 2u);
+    m_dialogs.answers.push_back(true);
+    Dlg().OnDeleteProfile();
+    EXPECT_EQ(Names(), std::vector<std::string>{Dlg().Store().First()->Name()});
+    EXPECT_EQ(Dlg().Store().Current(), Dlg().Store().First());
+    EXPECT_EQ(List().Selected(), 0);
+}
+
+TEST_F(ProfileCommands, RenameCutsTheExtensionAndRefusesBadCharacters) {
+    struct Case {
+        const char* typed;
+        const char* name;     // expected name afterwards
+        const char* message;  // expected message, or null
+    } const cases[] = {{"Team.cfg", "Team", nullptr},
+                       {"a-b", "Team", "Invalid name."},
+                       {"x/y", "Team", "Invalid name."},
+                       {"A name far longer than nineteen", "A name far longer t", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_dialogs.messages.clear();
+        m_dialogs.texts.push_back(c.typed);
+        Dlg().OnProfileMenuChoice(7, 2);
+        EXPECT_EQ(Current().Name(), c.name);
+        EXPECT_EQ(List().ItemText(List().Selected()), c.name);
+        if (c.message)
+            EXPECT_TRUE(m_dialogs.Shown(c.message));
+        else
+            EXPECT_TRUE(m_dialogs.messages.empty());
+    }
+    // Other menus' choices are not ours.
+    m_dialogs.texts.push_back("Other");
+    Dlg().OnProfileMenuChoice(7, 3);
+    EXPECT_EQ(Current().Name(), "A name far longer t");
+}
+
+TEST_F(ProfileCommands, EditButtonOpensTheProfileMenu) {
+    QTest::mouseClick(&Dlg().ButtonAt(B::Edit), Qt::LeftButton);
+    SkinMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Tag(), 2);
+    // Export, import, key configuration export and import (MsFw 19) only with their texts, rename.
+    const int keyItems = (Tc("tc_ms19").empty() ? 0 : 1) + (Tc("tc_ms20").empty() ? 0 : 1);
+    EXPECT_EQ(menu->RowCount(), 3 + keyItems);
+    EXPECT_EQ(menu->width(), 160);
+    DestroyPoplix();
+}
+
+TEST_F(ProfileCommands, ExportThenImportAddsTheFileAsANewProfile) {
+    const std::string path = m_user.path() + "Shared.bkm";
+    m_dialogs.filePath = path;
+    Dlg().OnProfileMenuChoice(3, 2);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), kBkmSize);
+    EXPECT_EQ(m_dialogs.suggestions.back(), Current().Name().substr(0, 15) + ".bkm");
+
+    const size_t count = Dlg().Store().Count();
+    Dlg().OnProfileMenuChoice(4, 2);
+    EXPECT_EQ(Dlg().Store().Count(), count + 1);
+    EXPECT_EQ(Current().Name(), "Shared");
+    EXPECT_EQ(List().ItemText(List().Selected()), "Shared");
+    // The same file again: its name is taken now.
+    Dlg().OnProfileMenuChoice(4, 2);
+    EXPECT_EQ(Dlg().Store().Count(), count + 1);
+    EXPECT_TRUE(m_dialogs.Shown(CatalogueText("tc_msg20")));
+}
+
+TEST_F(ProfileCommands, ClickInTheListSelectsThatProfile) {
+    m_dialogs.texts.push_back("Second");
+    Dlg().OnAddProfile();
+    const uint32_t secondId = Current().Id();
+    QTest::mouseClick(&List(), Qt::LeftButton, {}, List().ItemRect(0).center());
+    EXPECT_EQ(Current().Id(), List().ItemProfileId(0));
+    EXPECT_NE(Current().Id(), secondId);
+    EXPECT_EQ(Dlg().Store().ReadCurrentId(), Current().Id());
+    const int refreshes = Dlg().MouseContainer()->Refreshes();
+    QTest::mouseClick(&List(), Qt::LeftButton, {}, List().ItemRect(0).center());
+    EXPECT_EQ(Dlg().MouseContainer()->Refreshes(), refreshes);  // already selected
+}
+
+TEST_F(ProfileCommands, MacroInUseIsReportedToTheMacroPage) {
+    KeyInfo key = Current().Ms().Mode(1).Key(2, 4);
+    key.FunID = KeyInfo::MakeFunID(5, 0);
+    key.MacroID = 0xABCD;
+    Current().Ms().Mode(1).SetKey(2, 4, key);
+    EXPECT_EQ(Dlg().MacroPage()->InUse()(0xABCD), 0);
+    EXPECT_EQ(m_dialogs.messages.back(), CatalogueText("tc_macro_msg18"));
+    EXPECT_EQ(Dlg().MacroPage()->InUse()(0xABCE), 1);
+    EXPECT_EQ(Dlg().IsBulletInUse(0xABCD), 1);  // a recoil macro is class 12
+}
+
+TEST_F(ProfileCommands, ApplyWithTheMouseUnpluggedWritesNothing) {
+    m_backend->Unplug(m_slot);
+    Dlg().OnDeviceRemoval(MouseName());
+    gVar.nGoWithNoDev = 0;
+    QTest::mouseClick(&Dlg().ButtonAt(B::Apply), Qt::LeftButton);
+    EXPECT_EQ(m_dialogs.messages.back(), CatalogueText("tc_msg13"));
+    Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
+    EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 0);
+    EXPECT_EQ(Dlg().MouseContainer()->Stores(), 0);
+}
+
+TEST_F(ProfileCommands, ApplyStoresThePagesRunsTheWorkerUnderTheProgressWindow) {
+    // The progress window may open and close within one turn of the event loop.
+    ShowWatcher progress;
+    test::App().installEventFilter(&progress);
+    // The general data block of mode 1 carries the profile's first DPI level.
+    DpiLevel level = Current().Ms().Mode(0).Dpi(0);
+    level.x = level.y = 800;
+    Current().Ms().Mode(0).SetDpi(0, level);
+    std::filesystem::remove(CProList::ProFilePath());
+
+    QTest::mouseClick(&Dlg().ButtonAt(B::Apply), Qt::LeftButton);
+    EXPECT_EQ(Dlg().MouseContainer()->Stores(), 1);
+    Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
+    EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 1);
+    test::App().removeEventFilter(&progress);
+    EXPECT_EQ(progress.shown, 1);
+    EXPECT_EQ(Dlg().OpenProgress(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(CProList::ProFilePath()));
+    EXPECT_FALSE(m_device->Transcript().empty());
+}
+
+TEST_F(ProfileCommands, GameKeyRuleRefusesApply) {
+    auto mode = Current().Ms().Mode(size_t(Current().Ms().nMode()));
+    mode.SetGameValue(1);
+    KeyInfo key = mode.Key(size_t(mode.CurKeySet()), 0);
+    key.FunID = KeyInfo::MakeFunID(8, 192);
+    mode.SetKey(size_t(mode.CurKeySet()), 0, key);
+    Dlg().OnApply();
+    EXPECT_EQ(m_dialogs.messages.back(), CatalogueText("tc_chiji7"));
+    EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 0);
+}
+
+TEST_F(ProfileCommands, RestoreResetsTheMousePartAndWritesIt) {
+    const ProfileRecord defaults = Dlg().Store().MakeDefaultProfile(Current().Name());
+    DpiLevel level = Current().Ms().Mode(0).Dpi(0);
+    level.x = 12345;
+    Current().Ms().Mode(0).SetDpi(0, level);
+
+    m_dialogs.answers.push_back(false);
+    QTest::mouseClick(&Dlg().ButtonAt(B::Restore), Qt::LeftButton);
+    EXPECT_EQ(Current().Ms().Mode(0).Dpi(0).x, 12345);
+    EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 0);
+
+    m_dialogs.answers.push_back(true);
+    QTest::mouseClick(&Dlg().ButtonAt(B::Restore), Qt::LeftButton);
+    EXPECT_EQ(m_dialogs.questions.back(), CatalogueText("tc_msg7"));
+    EXPECT_EQ(Current().Ms().Mode(0).Dpi(0), defaults.Ms().Mode(0).Dpi(0));
+    EXPECT_EQ(Current().SoundPath(), gExeDir + "DrvSound.wav");
+    Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
+    EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 1);
+    EXPECT_EQ(Dlg().MouseDevice()->m_nReset, 0);  // the write covered every mode
+}
+
+}  // namespace
