@@ -1,5 +1,6 @@
 #include "ui/main/NotifyDlg.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -88,7 +89,8 @@ void CNotifyDlg::paintEvent(QPaintEvent*) {
     p.setPen(ToQColor(m_clrText));
     const int h = height() / (m_szExtra.empty() ? 3 : 4);
     auto band = [&](int index, const std::string& text, int pixels) {
-        QFont font("MS Shell Dlg");
+        // "MS Shell Dlg" is the system's dialog face: the application's default font here.
+        QFont font = QApplication::font();
         font.setBold(true);
         font.setPixelSize(pixels);
         p.setFont(font);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/GlobalVar.h"
 #include "ui/skin/SkinImage.h"
 
 CProfileList::CProfileList(QWidget* parent) : QWidget(parent) {}
@@ -71,13 +72,19 @@ QRect CProfileList::ItemRect(int row) const {
     return QRect(0, row * m_itemHeight, width(), m_itemHeight);
 }
 
+QColor CProfileList::SelectionColour() const {
+    // A selection colour equal to the background would hide the selected row (and its text,
+    // when that is the background colour too): the pressed-button colour marks it then.
+    return ToQColor(m_clrItem == m_clrBkg ? gVar.clrBtnTxtDn : m_clrItem);
+}
+
 void CProfileList::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(m_clrBkg));
     for (int i = 0; i < Count(); ++i) {
         const QRect r = ItemRect(i);
         if (r.top() > height()) break;
-        if (i == m_selected) p.fillRect(r, ToQColor(m_clrItem));
+        if (i == m_selected) p.fillRect(r, SelectionColour());
         int textLeft = 4;
         if (!m_icon.isNull()) {
             const QRect iconRect(4, r.top() + (r.height() - m_iconSize.height()) / 2,

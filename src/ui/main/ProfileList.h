@@ -44,6 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QColor SelectionColour() const;
     struct Item {
         std::string text;
         uint32_t profileId = 0;

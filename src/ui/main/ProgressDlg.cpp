@@ -1,5 +1,6 @@
 #include "ui/main/ProgressDlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -13,7 +14,8 @@ CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(kWindowTitle);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_font = QFont("MS Shell Dlg");
+    // "MS Shell Dlg" is the system's dialog face: the application's default font here.
+    m_font = QApplication::font();
     m_font.setPixelSize(14);
     m_font.setWeight(QFont::Light);
 }
