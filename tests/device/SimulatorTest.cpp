@@ -276,7 +276,11 @@ TEST(SimHotplug, PlugAndUnplugArriveAsEvents) {
     HotplugMonitor monitor([log](const HotplugEvent& e) { log->Add(e); }, sim.dir.path(), false);
     ASSERT_TRUE(monitor.Active());
     sim.Start();
+    // Each change is awaited: a device that comes and goes before the monitor reads its
+    // announcement is never reported, neither arriving nor leaving.
+    ASSERT_EQ(log->WaitFor(1).size(), 1u);
     EXPECT_EQ(sim.Control("unplug"), "ok\n");
+    ASSERT_EQ(log->WaitFor(2).size(), 2u);
     EXPECT_EQ(sim.Control("plug"), "ok\n");
     const auto events = log->WaitFor(3);
     ASSERT_EQ(events.size(), 3u);
