@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/SingleInstance.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "profile/ProfileFiles.h"
 #include "text/Catalogue.h"
 

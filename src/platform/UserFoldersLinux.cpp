@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 namespace {
