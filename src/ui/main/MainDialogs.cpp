@@ -1,13 +1,12 @@
 #include "ui/main/MainDialogs.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 
-#include "core/GlobalVar.h"
+#include "ui/controls/MsgDlg.h"
 
-// The skinned message, question and value dialogs replace the standard boxes below once they
-// are part of the controls; the callers only see this interface.
+// Messages, questions and typed names use the skinned dialogs; plain message boxes with a
+// caption and the file dialogs are the platform's.
 
 const char* FileFilter(FileKind kind) {
     return kind == FileKind::Profile ? "bkm(*.bkm)" : "kyg(*.kyg)";
@@ -17,23 +16,23 @@ const char* FileExtension(FileKind kind) {
     return kind == FileKind::Profile ? ".bkm" : ".kyg";
 }
 
+namespace {
+// Names typed into the skinned text dialog: the longest text field the program keeps.
+constexpr int kTypedNameChars = 260;
+}  // namespace
+
 void ProgramDialogs::ShowMessage(QWidget* owner, const std::string& text) {
-    QMessageBox::information(owner, QString::fromStdString(gVar.pszTitle),
-                             QString::fromStdString(text));
+    ::ShowMessage(text, owner);
 }
 
 bool ProgramDialogs::AskQuestion(QWidget* owner, const std::string& text) {
-    return QMessageBox::question(owner, QString::fromStdString(gVar.pszTitle),
-                                 QString::fromStdString(text)) == QMessageBox::Yes;
+    return ::AskQuestion(text, owner) == 1;
 }
 
 std::optional<std::string> ProgramDialogs::AskText(QWidget* owner, const std::string& prompt) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner, QString::fromStdString(gVar.pszTitle),
-                              QString::fromStdString(prompt), QLineEdit::Normal, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    std::string text;
+    if (::AskText(prompt, owner, text, kTypedNameChars) != 1) return std::nullopt;
+    return text;
 }
 
 void ProgramDialogs::MessageBox(QWidget* owner, const std::string& text,
