@@ -122,7 +122,7 @@ void IniFile::Index() {
                 const bool duplicate =
                     std::any_of(m_sections.begin(), m_sections.end(),
                                 [&](const Section& s) { return s.lowerName == name; });
-                m_sections.push_back({duplicate ? std::string("\0dup", 4) : name, n, n, {}});
+                m_sections.push_back({name, n, n, duplicate, {}});
                 current = &m_sections.back();
                 continue;
             }
@@ -141,7 +141,7 @@ void IniFile::Index() {
 const IniFile::Section* IniFile::FindSection(std::string_view section) const {
     const std::string name = Lower(TrimBlanks(section));
     for (const Section& s : m_sections)
-        if (s.lowerName == name) return &s;
+        if (!s.duplicate && s.lowerName == name) return &s;
     return nullptr;
 }
 

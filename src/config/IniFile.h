@@ -57,6 +57,7 @@ private:
         std::string lowerName;
         size_t headerLine;
         size_t lastLine;  // last non-blank line of the section
+        bool duplicate;   // a later section of a name already seen: never found
         std::vector<KeyRef> keys;
     };
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ApplyTerminal.h"
 #include "CmdApplyDevices.h"
 #include "CmdProfileSession.h"
 #include "Commands.h"
@@ -55,32 +56,6 @@ std::optional<ApplyOptions> ParseApplyOptions(const std::vector<std::string>& ar
     return o;
 }
 
-// Prints the progress on the terminal.
-class TerminalProgress : public ApplyObserver {
-public:
-    void ApplyStarted(uint32_t flags) override { std::printf("apply: flags 0x%x\n", flags); }
-    void ApplyProgress(int percent) override {
-        std::printf("progress: %d%%\n", percent);
-        std::fflush(stdout);
-    }
-    void ApplyFinished(ApplyOutcome outcome) override { m_outcome = outcome; }
-    ApplyOutcome Outcome() const { return m_outcome; }
-
-private:
-    ApplyOutcome m_outcome = ApplyOutcome::Failed;
-};
-
-void RouteLog(bool log) {
-    if (log) {
-        gDebugLevel = std::max(gDebugLevel, 1);
-        DebugLog = DebuggerWriter;
-        SetDebuggerSink(
-            [](std::string_view t) { std::fprintf(stderr, "%.*s\n", int(t.size()), t.data()); });
-    } else {
-        SetDebuggerSink([](std::string_view) {});
-    }
-}
-
 // Opens the mouse as the program does; the device object owns the transport.
 bool OpenMouse(const CommandLine& cl, CDevDace& dev) {
     auto drv = std::make_unique<CDrvDace>(HidPort::CreateDefault(cl.simulate));
@@ -102,7 +77,7 @@ int CmdApply(const CommandLine& commandLine) {
                      "usage: vorlynctl apply [--profile NAME] [--flags HEX] [--reset] [--log]\n");
         return 2;
     }
-    RouteLog(options->log);
+    RouteApplyLog(options->log);
     ProfileSession session;
     if (!session.Open(cl, {})) return 2;
     if (!gVar.nMsFw) {
@@ -136,18 +111,7 @@ int CmdApply(const CommandLine& commandLine) {
     worker.Request(options->flags);
     worker.WaitIdle();
     workers.StopAll();
-    switch (progress.Outcome()) {
-        case ApplyOutcome::Done:
-            std::printf("result: ok\n");
-            return 0;
-        case ApplyOutcome::NoDevice:
-            std::printf("result: no device\n");
-            return 4;
-        case ApplyOutcome::Failed:
-            break;
-    }
-    std::printf("result: failed\n");
-    return 1;
+    return ReportApplyOutcome(progress.Outcome());
 }
 
 int CmdMode(const CommandLine& cl) {
@@ -165,7 +129,7 @@ int CmdMode(const CommandLine& cl) {
         std::fprintf(stderr, "usage: vorlynctl mode N (1 to 3)\n");
         return 2;
     }
-    RouteLog(false);
+    RouteApplyLog(false);
     if (!StartCore(cl)) {
         PrintError("no program folder with cfg.ini was found");
         return 2;

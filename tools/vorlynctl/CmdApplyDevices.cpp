@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "ApplyTerminal.h"
 #include "CmdProfileSession.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
@@ -69,46 +70,6 @@ std::optional<DeviceOptions> ParseOptions(const std::vector<std::string>& args) 
     return o;
 }
 
-class TerminalProgress : public ApplyObserver {
-public:
-    void ApplyStarted(uint32_t flags) override { std::printf("apply: flags 0x%x\n", flags); }
-    void ApplyProgress(int percent) override {
-        std::printf("progress: %d%%\n", percent);
-        std::fflush(stdout);
-    }
-    void ApplyFinished(ApplyOutcome outcome) override { m_outcome = outcome; }
-    ApplyOutcome Outcome() const { return m_outcome; }
-
-private:
-    ApplyOutcome m_outcome = ApplyOutcome::Failed;
-};
-
-void RouteLog(bool log) {
-    if (log) {
-        gDebugLevel = std::max(gDebugLevel, 1);
-        DebugLog = DebuggerWriter;
-        SetDebuggerSink(
-            [](std::string_view t) { std::fprintf(stderr, "%.*s\n", int(t.size()), t.data()); });
-    } else {
-        SetDebuggerSink([](std::string_view) {});
-    }
-}
-
-int Report(ApplyOutcome outcome) {
-    switch (outcome) {
-        case ApplyOutcome::Done:
-            std::printf("result: ok\n");
-            return 0;
-        case ApplyOutcome::NoDevice:
-            std::printf("result: no device\n");
-            return 4;
-        case ApplyOutcome::Failed:
-            break;
-    }
-    std::printf("result: failed\n");
-    return 1;
-}
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: vorlynctl apply --device keyboard [--profile NAME] [--flags HEX] "
@@ -128,7 +89,7 @@ int CmdApplyDevice(CommandLine& cl) {
     }
     const auto options = ParseOptions(cl.args);
     if (!options) return Usage();
-    RouteLog(options->log);
+    RouteApplyLog(options->log);
     ProfileSession session;
     if (!session.Open(cl, {})) return 2;
     const bool keyboard = options->device == "keyboard";
@@ -167,7 +128,7 @@ int CmdApplyDevice(CommandLine& cl) {
             .Request(options->flags);
         workers.Worker(DeviceFamily::Keyboard)->WaitIdle();
         workers.StopAll();
-        return Report(progress.Outcome());
+        return ReportApplyOutcome(progress.Outcome());
     }
     CDevPad dev;
     dev.SetDrv(std::make_unique<CDrvPad>(port));
@@ -180,5 +141,5 @@ int CmdApplyDevice(CommandLine& cl) {
         .Request(options->flags);
     workers.Worker(DeviceFamily::Pad)->WaitIdle();
     workers.StopAll();
-    return Report(progress.Outcome());
+    return ReportApplyOutcome(progress.Outcome());
 }
