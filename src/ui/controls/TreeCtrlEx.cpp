@@ -225,6 +225,12 @@ TreeItemRecord* CTreeCtrlEx::FindRecord(TreeItem item) {
     return nullptr;
 }
 
+TreeItem CTreeCtrlEx::ItemByValue(int32_t value) const {
+    for (const TreeItemRecord& record : m_records)
+        if (record.value == value) return record.item;
+    return 0;
+}
+
 TreeItemRecord* CTreeCtrlEx::SelectByValue(int32_t value) {
     for (TreeItemRecord& record : m_records) {
         if (record.value != value) continue;

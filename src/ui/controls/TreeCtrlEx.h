@@ -66,6 +66,8 @@ public:
     int ForEachChild(TreeItem item, const ChildVisitor& visit, bool recursive);
     TreeItemRecord* SelectByValue(int32_t value);
     TreeItemRecord* FindRecord(TreeItem item);
+    // The first item whose record holds the value (0 when none), without selecting it.
+    TreeItem ItemByValue(int32_t value) const;
 
     TreeItem Selected() const { return m_selected; }
     void SelectItem(TreeItem item);

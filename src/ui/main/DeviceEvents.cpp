@@ -9,6 +9,8 @@
 #include "core/Log.h"
 #include "device/DeviceState.h"
 #include "device/HidDev.h"
+#include "device/keyboard/Companion.h"
+#include "device/keyboard/KbMonitor.h"
 #include "profile/MouseDefaults.h"
 #include "text/Catalogue.h"
 #include "ui/main/MainDialogs.h"
@@ -66,7 +68,8 @@ CVorlynDlg::Kind CVorlynDlg::Classify(const QString& name) const {
                             Matches(name, SearchText(vid, kMouseProductB)) ||
                             Matches(name, SearchText(vid, kMouseProductC))))
         return Kind::Mouse;
-    if (gVar.nKbFw != 0 && Matches(name, SearchText(gVar.kb.nVID, gVar.kb.nPID)))
+    const bool companion = m_pCompanion && gVar.ms.aKeySwVk[0] != 0;
+    if ((gVar.nKbFw != 0 || companion) && Matches(name, SearchText(gVar.kb.nVID, gVar.kb.nPID)))
         return Kind::Keyboard;
     if (gVar.nPadFw != 0 && Matches(name, SearchText(gVar.pad.nVID, gVar.pad.nPID)))
         return Kind::Pad;
@@ -79,24 +82,23 @@ CVorlynDlg::Kind CVorlynDlg::Classify(const QString& name) const {
 void CVorlynDlg::OnDeviceArrival(const QString& name) {
     DebugLog("arrive device:  %s", name.toStdString().c_str());
     // A device with several interfaces arrives once per interface: one series of tries each.
-    auto startTries = [this](int bit, CHidDev* device, int waitMs,
-                             void (CVorlynDlg::*tryOpen)(int)) {
-        if (!device || (m_nOpenTries & bit)) return;
+    auto startTries = [this](int bit, bool present, int waitMs, void (CVorlynDlg::*tryOpen)(int)) {
+        if (!present || (m_nOpenTries & bit)) return;
         m_nOpenTries |= bit;
         QTimer::singleShot(waitMs, this, [this, tryOpen] { (this->*tryOpen)(1); });
     };
     switch (Classify(name)) {
         case Kind::Mouse:
             DebugLog("Device MS IN");
-            startTries(1, m_pDevMs.get(), kMouseWaitMs, &CVorlynDlg::TryOpenMouse);
+            startTries(1, m_pDevMs != nullptr, kMouseWaitMs, &CVorlynDlg::TryOpenMouse);
             break;
         case Kind::Keyboard:
             DebugLog("Device KB IN");
-            startTries(2, m_pDevKb.get(), kKeyboardWaitMs, &CVorlynDlg::TryOpenKeyboard);
+            startTries(2, m_pDevKb || m_pCompanion, kKeyboardWaitMs, &CVorlynDlg::TryOpenKeyboard);
             break;
         case Kind::Pad:
             DebugLog("Device PAD IN");
-            startTries(4, m_pDevPad.get(), kPadWaitMs, &CVorlynDlg::TryOpenPad);
+            startTries(4, m_pDevPad != nullptr, kPadWaitMs, &CVorlynDlg::TryOpenPad);
             break;
         case Kind::None:
             break;
@@ -120,8 +122,10 @@ void CVorlynDlg::TryOpenMouse(int attempt) {
 }
 
 void CVorlynDlg::TryOpenKeyboard(int attempt) {
-    if (!m_pDevKb) return;
-    if (m_pDevKb->Drv()->FindDev() == 1 || attempt >= kMouseTries) {
+    // The companion keyboard comes first; without a keyboard family it is all there is.
+    const bool companionOpen = ReopenCompanion();
+    const bool done = !m_pDevKb ? companionOpen || !m_pCompanion : m_pDevKb->Drv()->FindDev() == 1;
+    if (done || attempt >= kMouseTries) {
         m_nOpenTries &= ~2;
         ArrangeDeviceButtons();
         return;
@@ -165,6 +169,10 @@ void CVorlynDlg::OnDeviceRemoval(const QString& name) {
         case Kind::Keyboard:
             DebugLog("Device KB OUT");
             if (m_pDevKb) m_pDevKb->Drv()->ClearHandle();
+            if (m_pCompanion && m_pCompanion->Device())
+                m_pCompanion->Device()->Drv()->ClearHandle();
+            // Its key-switch interface went with it; arrival opens it again.
+            if (m_pKbMonitor) m_pKbMonitor->Close();
             break;
         case Kind::Pad:
             DebugLog("Device PAD OUT");

@@ -17,7 +17,6 @@
 #include "text/Catalogue.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/MainDialogs.h"
-#include "ui/main/ProfileList.h"
 #include "ui/main/ProgressDlg.h"
 #include "ui/main/VorlynDlg.h"
 #include "ui/pages/KbSettingDlg.h"
@@ -71,11 +70,18 @@ void CVorlynDlg::LoadProfilesIfEmpty() {
 }
 
 void CVorlynDlg::FillProfileList() {
-    m_pList->DeleteAllItems();
-    for (size_t i = 0; i < m_store.Count(); ++i) {
-        const ProfileRecord* p = m_store.At(i);
-        m_pList->InsertItem(p->Name(), p->Id());
-    }
+    m_pList->DeleteAll();
+    for (size_t i = 0; i < m_store.Count(); ++i) AddProfileItem(*m_store.At(i), false);
+}
+
+// One leaf per profile; its record carries the profile identifier.
+TreeItem CVorlynDlg::AddProfileItem(const ProfileRecord& profile, bool select) {
+    return m_pList->AddItem(false, kTreeRoot, select, m_imgProIcon, false, profile.Name(),
+                            int32_t(profile.Id()), 0, 0);
+}
+
+TreeItem CVorlynDlg::ProfileItem(uint32_t profileId) const {
+    return m_pList ? m_pList->ItemByValue(int32_t(profileId)) : 0;
 }
 
 void CVorlynDlg::SelectProfile(uint32_t id) {
@@ -83,7 +89,7 @@ void CVorlynDlg::SelectProfile(uint32_t id) {
         std::lock_guard lock(m_profileLock);
         if (!::SelectProfile(m_store, id)) return;
     }
-    if (m_pList) m_pList->SelectItem(m_pList->FindProfile(id));
+    if (m_pList) m_pList->SelectByValue(int32_t(id));
     DebugLog("Init UI Layout for 0x%x", gVar.sensor.nSensor);
     UpdateModeButtons();
     RefreshPages();
@@ -92,9 +98,11 @@ void CVorlynDlg::SelectProfile(uint32_t id) {
     if (m_pPadDlg) m_pPadDlg->RefreshFromProfile(current);
 }
 
-void CVorlynDlg::OnListItemClick(int row) {
-    const uint32_t id = m_pList->ItemProfileId(row);
-    if (id == 0 || !m_store.FindById(id)) {
+void CVorlynDlg::OnListItemClick(int controlId, TreeItem item) {
+    if (controlId != kProfileListId || item == 0) return;
+    const TreeItemRecord* record = m_pList->FindRecord(item);
+    const uint32_t id = record ? uint32_t(record->value) : 0;
+    if (!record || !m_store.FindById(id)) {
         m_dialogs.ShowMessage(this, "OnListItemClick: pItem=0");
         return;
     }
@@ -120,9 +128,9 @@ void CVorlynDlg::OnAddProfile() {
         added = ::AddProfile(m_store, *name, MakeUserDialogs(m_dialogs, this));
     }
     if (!added) return;
-    const int row = m_pList->InsertItem(added->Name(), added->Id());
+    const TreeItem item = AddProfileItem(*added, false);
     SelectProfile(added->Id());
-    m_pList->SelectItem(row);
+    m_pList->SelectItem(item);
 }
 
 void CVorlynDlg::OnDeleteProfile() {
@@ -137,14 +145,15 @@ void CVorlynDlg::OnDeleteProfile() {
         deleted = ::DeleteProfile(m_store, *current, MakeUserDialogs(m_dialogs, this));
     }
     if (!deleted) return;
-    m_pList->DeleteItem(m_pList->FindProfile(id));
+    m_pList->DeleteItem(ProfileItem(id));
     if (ProfileRecord* first = m_store.First()) SelectProfile(first->Id());
 }
 
 void CVorlynDlg::OnRenameProfile() {
-    const int row = m_pList->Selected();
-    if (row < 0) return;
-    ProfileRecord* profile = m_store.FindById(m_pList->ItemProfileId(row));
+    const TreeItem item = m_pList->Selected();
+    const TreeItemRecord* record = item ? m_pList->FindRecord(item) : nullptr;
+    if (!record) return;
+    ProfileRecord* profile = m_store.FindById(uint32_t(record->value));
     if (!profile) return;
     BusyScope busy(*this);
     const auto name = m_dialogs.AskText(this, Text("tc_msg3"));
@@ -154,7 +163,7 @@ void CVorlynDlg::OnRenameProfile() {
         std::lock_guard lock(m_profileLock);
         renamed = ::RenameProfile(m_store, *profile, *name, MakeUserDialogs(m_dialogs, this));
     }
-    if (renamed) m_pList->SetItemText(row, profile->Name());
+    if (renamed) m_pList->SetItem(item, profile->Name(), int32_t(profile->Id()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,7 +232,7 @@ void CVorlynDlg::OnImportProfile() {
                               MakeUserDialogs(m_dialogs, this));
     }
     if (!added) return;
-    m_pList->InsertItem(added->Name(), added->Id());
+    AddProfileItem(*added, false);
     SelectProfile(added->Id());
 }
 

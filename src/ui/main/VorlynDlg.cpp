@@ -21,9 +21,11 @@
 #include "device/Clock.h"
 #include "device/DeviceState.h"
 #include "device/HidDev.h"
+#include "device/keyboard/Companion.h"
 #include "device/keyboard/DevNol.h"
 #include "device/keyboard/DrvNol.h"
 #include "device/keyboard/KbApplyRunner.h"
+#include "device/keyboard/KbMonitor.h"
 #include "device/mouse/DevDace.h"
 #include "device/mouse/DrvDace.h"
 #include "device/pad/DevPad.h"
@@ -38,7 +40,6 @@
 #include "ui/main/DeviceWatcher.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/NotifyDlg.h"
-#include "ui/main/ProfileList.h"
 #include "ui/main/ProgressDlg.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/main/UiTrace.h"
@@ -194,7 +195,10 @@ bool CVorlynDlg::Init() {
     m_pWatcher = std::make_unique<DeviceWatcher>(m_services.watchRealDevices, m_services.simDir);
     connect(m_pWatcher.get(), &DeviceWatcher::deviceArrived, this, &CVorlynDlg::OnDeviceArrival);
     connect(m_pWatcher.get(), &DeviceWatcher::deviceRemoved, this, &CVorlynDlg::OnDeviceRemoval);
-    if (gVar.ms.aKeySwVk[0] != 0) LoadProfilesIfEmpty();
+    if (gVar.ms.aKeySwVk[0] != 0) {
+        LoadProfilesIfEmpty();
+        StartCompanion();
+    }
     ArrangeDeviceButtons();
     if (gVar.nTrayIcon == 1 || gVar.nTrayIcon == 3) {
         m_pTray = std::make_unique<TrayIcon>(m_icon, gVar.pszTitle);
@@ -241,6 +245,8 @@ bool CVorlynDlg::CreateDevices() {
         m_pDevPad->Drv()->Start({});
         m_store.SetFiller(DeviceFamily::Pad, InitPadProfile);
     }
+    if (gVar.ms.nKbIC == kKbChipFamilyA || gVar.ms.nKbIC == kKbChipFamilyB)
+        m_pCompanion = std::make_unique<CCompanionKeyboard>(port, clock);
     const char* missing = nullptr;
     if (gVar.nMsFw != 0 && !m_pDevMs)
         missing = "No Mouse Assigned";
@@ -389,17 +395,31 @@ void CVorlynDlg::CreateButtons() {
     }
 }
 
+namespace {
+
+uint32_t OpaqueArgb(Colour colour) {
+    return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
+}  // namespace
+
 void CVorlynDlg::CreateProfileList() {
     m_imgProIcon = LoadSkinImage("proico.png");
-    m_pList = new CProfileList(this);
+    m_pList = new CTreeCtrlEx(this);
     m_pList->setObjectName("profileList");
-    m_pList->setGeometry(m_rcList);
+    m_pList->CreateTree(QImage(), {}, {}, m_rcList, QRect(), this, kProfileListId, nullptr);
     m_pList->SetItemHeight(20);
-    m_pList->SetColours(gVar.clrLstBoxBkg, gVar.clrLstBoxItem, gVar.clrLstBoxTxtNr,
+    // A selection colour equal to the background would hide the selected row (and its text,
+    // when that is the background colour too): the pressed-button colour marks it then.
+    const Colour selection =
+        gVar.clrLstBoxItem == gVar.clrLstBoxBkg ? gVar.clrBtnTxtDn : gVar.clrLstBoxItem;
+    m_pList->SetColours(OpaqueArgb(gVar.clrLstBoxBkg), OpaqueArgb(selection), gVar.clrLstBoxTxtNr,
                         gVar.clrLstBoxTxtDn);
     if (!m_imgProIcon.isNull())
-        m_pList->SetIcon(m_imgProIcon, m_imgProIcon.width(), std::min(20, m_imgProIcon.height()));
-    connect(m_pList, &CProfileList::itemClicked, this, &CVorlynDlg::OnListItemClick);
+        m_pList->SetIconSize(m_imgProIcon.width(), std::min(20, m_imgProIcon.height()));
+    // The current profile stays selected when the press misses every row.
+    m_pList->SetClicksOnEmpty(false);
+    connect(m_pList, &CTreeCtrlEx::itemPressed, this, &CVorlynDlg::OnListItemClick);
     if (gVar.nHideDrvOpt & 2) m_pList->hide();
 }
 
@@ -572,6 +592,8 @@ void CVorlynDlg::OnExit() {
         cfg.Set("MS", "Pop", std::to_string(gVar.ms.nPop));
         if (!cfg.Save(cfgPath)) DebugLog("Write Pop failed: %s", cfgPath.c_str());
     }
+    // The companion keyboard's key-switch keys get their plain codes back.
+    if (m_pCompanion) m_pCompanion->RefreshCompanionMatrix(0, m_store.Current() != nullptr);
     if (m_store.Count() > 0) m_store.Save();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString title = w->windowTitle();
@@ -952,9 +974,10 @@ void CVorlynDlg::keyReleaseEvent(QKeyEvent* event) {
 void CVorlynDlg::Teardown() {
     if (!m_bInitialised && !m_pDevMs && !m_pDevKb && !m_pDevPad) return;
     DebugLog("DestroyWindow START");
+    if (m_pKbMonitor) m_pKbMonitor->Stop();
     if (qApp) qApp->removeEventFilter(this);
     StopProfileSound();
-    if (m_pList) m_pList->DeleteAllItems();
+    if (m_pList) m_pList->DeleteAll();
     m_pTray.reset();
     m_pWatcher.reset();
     // The workers end before the device objects they use.
@@ -967,6 +990,8 @@ void CVorlynDlg::Teardown() {
         }
         dev->reset();
     }
+    m_pKbMonitor.reset();
+    m_pCompanion.reset();
     m_store.Clear();
     m_macros->Clear();
     m_bInitialised = false;

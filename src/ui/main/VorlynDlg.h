@@ -3,8 +3,8 @@
 // sized by "main_nr.png" that owns the device objects, the setting pages, the profile list, the
 // navigation, device and mode buttons, the tray icon and the notice window, and runs the user's
 // top-level commands. Its implementation is split by topic: VorlynDlg.cpp (building, pages,
-// painting, exit), ProfileCommands.cpp (profiles, Apply, Restore) and DeviceEvents.cpp
-// (arrival, removal, event reports).
+// painting, exit), ProfileCommands.cpp (profiles, Apply, Restore), DeviceEvents.cpp (arrival,
+// removal, event reports) and CompanionKeys.cpp (the companion keyboard's key-switch keys).
 #include <QDialog>
 #include <QIcon>
 #include <QImage>
@@ -21,14 +21,16 @@
 #include "profile/MacroStore.h"
 #include "profile/ProfileStore.h"
 #include "ui/controls/PngBtn.h"
+#include "ui/controls/TreeCtrlEx.h"
 #include "ui/main/ProgressDlg.h"
 
 class CHidDev;
+class CCompanionKeyboard;
+class CKbMonitor;
 class Clock;
 class HidPort;
 class SystemPointerSettings;
 class CNotifyDlg;
-class CProfileList;
 class CMsSettingDlg;
 class CKbSettingDlg;
 class CPadSettingDlg;
@@ -70,6 +72,7 @@ public:
     };
     enum Device { kDevNone = 0, kDevMouse = 1, kDevKeyboard = 2, kDevPad = 3 };
     static constexpr int kEditControlId = 528;
+    static constexpr int kProfileListId = 256;
 
     explicit CVorlynDlg(MainWindowServices services, QWidget* parent = nullptr);
     ~CVorlynDlg() override;
@@ -99,7 +102,8 @@ public:
 
     // Profiles (select, add, delete, rename, menu, export, import), Apply and Restore.
     void SelectProfile(uint32_t id);
-    void OnListItemClick(int row);
+    // A press in the profile list (control 256) on an item.
+    void OnListItemClick(int controlId, TreeItem item);
     void OnAddProfile();
     void OnDeleteProfile();
     void OnProfileMenu();
@@ -119,6 +123,10 @@ public:
     void OnDeviceRemoval(const QString& name);
     void OnDeviceBehavior(uint32_t report);
     void SwitchKeyMode(int keySet);
+    // A key-switch report of the companion keyboard (key set 0 to 2), on this thread.
+    void OnKeySwitch(int keySet);
+    // A notification no part of this program sends; logged only.
+    void OnMonitorNotify(uint32_t value);
     void ArrangeDeviceButtons();
     bool MouseOpen() const;
 
@@ -130,7 +138,10 @@ public:
     CHidDev* MouseDevice() const { return m_pDevMs.get(); }
     CHidDev* KeyboardDevice() const { return m_pDevKb.get(); }
     CHidDev* PadDevice() const { return m_pDevPad.get(); }
-    CProfileList* ProfileList() const { return m_pList; }
+    CCompanionKeyboard* Companion() const { return m_pCompanion.get(); }
+    CTreeCtrlEx* ProfileList() const { return m_pList; }
+    // The list item of a profile (0 when it has none).
+    TreeItem ProfileItem(uint32_t profileId) const;
     CNotifyDlg* Notice() const { return m_pNotify; }
     CMsSettingDlg* MouseContainer() const { return m_pMsDlg; }
     CKbSettingDlg* KeyboardContainer() const { return m_pKbDlg; }
@@ -214,6 +225,7 @@ private:
 
     // Profiles.
     void FillProfileList();
+    TreeItem AddProfileItem(const ProfileRecord& profile, bool select);
     void LoadProfilesIfEmpty();
     bool GameKeyRuleBroken() const;
     bool CheckRecording();
@@ -228,6 +240,9 @@ private:
     void TryOpenMouse(int attempt);
     void TryOpenKeyboard(int attempt);
     void TryOpenPad(int attempt);
+    void StartCompanion();
+    bool ReopenCompanion();
+    void OpenKeySwitchMonitor();
     void MouseReady();
     void AfterRemoval();
     void ApplyRateCode(int code);
@@ -267,7 +282,7 @@ private:
     CPngBtn m_btnAdd, m_btnDel, m_btnEdit;
     std::array<CPngBtn, 3> m_btnMode;
 
-    CProfileList* m_pList = nullptr;
+    CTreeCtrlEx* m_pList = nullptr;
     CNotifyDlg* m_pNotify = nullptr;
     CMsSettingDlg* m_pMsDlg = nullptr;
     CKbSettingDlg* m_pKbDlg = nullptr;
@@ -279,6 +294,8 @@ private:
     std::unique_ptr<CHidDev> m_pDevMs;
     std::unique_ptr<CHidDev> m_pDevKb;
     std::unique_ptr<CHidDev> m_pDevPad;
+    std::unique_ptr<CCompanionKeyboard> m_pCompanion;
+    std::unique_ptr<CKbMonitor> m_pKbMonitor;
     std::unique_ptr<TrayIcon> m_pTray;
     std::unique_ptr<DeviceWatcher> m_pWatcher;
     int m_nOpenTries = 0;  // arrival tries running (mouse, keyboard, pad)

@@ -6,7 +6,9 @@
 
 #include "WindowFixture.h"
 #include "device/HidDev.h"
+#include "device/keyboard/Companion.h"
 #include "device/sim/SimDirectory.h"
+#include "device/sim/SimKeyboardModel.h"
 #include "ui/main/DeviceWatcher.h"
 #include "ui/main/NotifyDlg.h"
 #include "ui/pages/MsSettingDlg.h"
@@ -164,6 +166,88 @@ TEST_F(DeviceEvents, ArrivalReopensTheMouseWithoutBlockingTheWindow) {
     m_backend->Unplug(m_slot);
     Dlg().OnDeviceRemoval("USB#VID_1234&PID_5678#x");
     EXPECT_TRUE(Dlg().MouseOpen());
+}
+
+// The companion keyboard: its key-switch keys are programmed at start, a press switches the
+// mouse's key set (mode 2, the key-switch mode) with a quick Apply of the mouse, the keys come
+// back after the keyboard is plugged in again, and exit gives them their plain codes back.
+class CompanionKeys : public DeviceEvents {
+protected:
+    void SetUp() override {
+        DeviceEvents::SetUp();
+        gVar.ms.aKeySwVk = {'1', 'A', 0};
+        gVar.ms.aKeySwVkMatrix = {20, 10, 0};
+        gVar.ms.nKbIC = kKbChipFamilyA;
+        gVar.kb.nVID = 0x258A;
+        gVar.kb.nPID = 0x0016;
+        PlugKeyboard();
+    }
+    void PlugKeyboard() {
+        auto model = std::make_unique<SimKeyboardModel>();
+        m_keyboard = model.get();
+        m_kbDevice = std::make_shared<SimDevice>(std::move(model), m_clock);
+        m_kbSlot = m_backend->Plug(m_kbDevice);
+    }
+    std::vector<uint8_t> Code(size_t position) const {
+        const auto c = m_keyboard->Code(position);
+        return {c.begin(), c.end()};
+    }
+    // Key matrices and general data travel on the data interface (a mode change does not).
+    bool MouseDataWritten() const {
+        for (const std::string& line : m_device->Transcript())
+            if (line.find(" data SET ") != std::string::npos) return true;
+        return false;
+    }
+    static QString KeyboardName() { return "USB#VID_258A&PID_0016#sim/keyboard1"; }
+
+    SimKeyboardModel* m_keyboard = nullptr;
+    std::shared_ptr<SimDevice> m_kbDevice;
+    size_t m_kbSlot = 0;
+};
+
+TEST_F(CompanionKeys, PressSwitchesTheKeySetAndExitRestoresTheKeys) {
+    Start();
+    ASSERT_NE(Dlg().Companion(), nullptr);
+    EXPECT_EQ(Code(20), (std::vector<uint8_t>{0x04, 0x00, 0x30, 0x31}));
+    EXPECT_EQ(Code(10), (std::vector<uint8_t>{0x04, 0x00, 0x30, 0x41}));
+
+    Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
+    m_device->ClearTranscript();
+    std::string reply;
+    ASSERT_TRUE(m_kbDevice->Control("press 10", reply)) << reply;  // 'A': key set 1
+    QTRY_COMPARE_WITH_TIMEOUT(Dlg().MouseContainer()->KeySetShown(), 1, 3000);
+    EXPECT_EQ(Current().Ms().nMode(), 1);
+    EXPECT_EQ(Current().Ms().Mode(1).CurKeySet(), 1);
+    Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
+    EXPECT_TRUE(MouseDataWritten());
+
+    // The same key again changes nothing and writes nothing.
+    m_device->ClearTranscript();
+    ASSERT_TRUE(m_kbDevice->Control("press 10", reply));
+    QTest::qWait(200);
+    Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
+    EXPECT_FALSE(MouseDataWritten());
+
+    Dlg().OnExit();
+    EXPECT_EQ(Code(20), (std::vector<uint8_t>{0, 0, 0, 0x1E}));
+    EXPECT_EQ(Code(10), (std::vector<uint8_t>{0, 0, 0, 0x04}));
+}
+
+TEST_F(CompanionKeys, KeyboardPluggedInAgainGetsItsKeysAgain) {
+    Start();
+    m_backend->Unplug(m_kbSlot);
+    Dlg().OnDeviceRemoval(KeyboardName());
+    EXPECT_FALSE(Dlg().Companion()->IsOpen());
+    EXPECT_TRUE(Dlg().MouseOpen());  // the mouse stays
+
+    PlugKeyboard();  // a fresh keyboard: no key-switch codes
+    EXPECT_NE(Code(20)[2], 0x30);
+    Dlg().OnDeviceArrival(KeyboardName());
+    QTRY_VERIFY_WITH_TIMEOUT(Dlg().Companion()->IsOpen(), 5000);
+    EXPECT_EQ(Code(20), (std::vector<uint8_t>{0x04, 0x00, 0x30, 0x31}));
+    std::string reply;
+    ASSERT_TRUE(m_kbDevice->Control("press 10", reply)) << reply;
+    QTRY_COMPARE_WITH_TIMEOUT(Dlg().MouseContainer()->KeySetShown(), 1, 3000);
 }
 
 TEST(DeviceWatcherTest, SimulatorAnnouncementsBecomeArrivalAndRemoval) {

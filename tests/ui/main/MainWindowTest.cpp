@@ -6,8 +6,8 @@
 #include "config/IniFile.h"
 #include "core/Folders.h"
 #include "profile/ProfileStore.h"
+#include "ui/controls/TreeCtrlEx.h"
 #include "ui/main/NotifyDlg.h"
-#include "ui/main/ProfileList.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/pages/BulletDlg.h"
 #include "ui/pages/KbSettingDlg.h"
@@ -35,8 +35,8 @@ TEST_F(MainWindow, TakesSizeAndShapeFromTheSkinAndLoadsTheProfiles) {
     EXPECT_TRUE(Dlg().isVisible());
     EXPECT_GT(Dlg().Store().Count(), 0u);
     EXPECT_EQ(Dlg().ProfileList()->Count(), int(Dlg().Store().Count()));
-    EXPECT_EQ(Dlg().ProfileList()->Selected(),
-              Dlg().ProfileList()->FindProfile(Dlg().Store().Current()->Id()));
+    EXPECT_NE(Dlg().ProfileList()->Selected(), 0u);
+    EXPECT_EQ(Dlg().ProfileList()->Selected(), Dlg().ProfileItem(Dlg().Store().Current()->Id()));
     EXPECT_TRUE(Dlg().MouseOpen());
     EXPECT_EQ(Dlg().CurrentDevice(), CVorlynDlg::kDevMouse);
     // Only the mouse is configured: the device buttons stay hidden.

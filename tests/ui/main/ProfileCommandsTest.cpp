@@ -9,7 +9,7 @@
 #include "profile/UserDialogs.h"
 #include "text/Catalogue.h"
 #include "ui/controls/SkinMenu.h"
-#include "ui/main/ProfileList.h"
+#include "ui/controls/TreeCtrlEx.h"
 #include "ui/main/ProgressDlg.h"
 #include "ui/pages/MacroDlg.h"
 #include "ui/pages/MsSettingDlg.h"
@@ -35,11 +35,28 @@ protected:
         PlugMouse();
         ASSERT_TRUE(StartWindow());
     }
-    CProfileList& List() { return *Dlg().ProfileList(); }
+    CTreeCtrlEx& List() { return *Dlg().ProfileList(); }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (int i = 0; i < List().Count(); ++i) names.push_back(List().ItemText(i));
+        List().ForEachChild(
+            kTreeRoot,
+            [&](TreeItem, TreeItemRecord*, const std::string& text) {
+                names.push_back(text);
+                return 0;
+            },
+            false);
         return names;
+    }
+    TreeItem FirstItem() {
+        TreeItem first = 0;
+        List().ForEachChild(
+            kTreeRoot,
+            [&](TreeItem item, TreeItemRecord*, const std::string&) {
+                first = item;
+                return 1;
+            },
+            false);
+        return first;
     }
     ProfileRecord& Current() { return *Dlg().Store().Current(); }
     // Adds profiles by name until the store holds n.
@@ -105,7 +122,7 @@ TEST_F(ProfileCommands, DeleteAsksKeepsTheLastAndSelectsTheFirst) {
     Dlg().OnDeleteProfile();
     EXPECT_EQ(Names(), std::vector<std::string>{Dlg().Store().First()->Name()});
     EXPECT_EQ(Dlg().Store().Current(), Dlg().Store().First());
-    EXPECT_EQ(List().Selected(), 0);
+    EXPECT_EQ(List().Selected(), FirstItem());
 }
 
 TEST_F(ProfileCommands, RenameCutsTheExtensionAndRefusesBadCharacters) {
@@ -170,13 +187,26 @@ TEST_F(ProfileCommands, ClickInTheListSelectsThatProfile) {
     m_dialogs.texts.push_back("Second");
     Dlg().OnAddProfile();
     const uint32_t secondId = Current().Id();
-    QTest::mouseClick(&List(), Qt::LeftButton, {}, List().ItemRect(0).center());
-    EXPECT_EQ(Current().Id(), List().ItemProfileId(0));
-    EXPECT_NE(Current().Id(), secondId);
-    EXPECT_EQ(Dlg().Store().ReadCurrentId(), Current().Id());
+    const TreeItem first = FirstItem();
+    const uint32_t firstId = uint32_t(List().FindRecord(first)->value);
+    ASSERT_NE(firstId, secondId);
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().ItemRect(first).center());
+    QTRY_COMPARE_WITH_TIMEOUT(Current().Id(), firstId, 2000);
+    EXPECT_EQ(List().Selected(), first);
+    EXPECT_EQ(Dlg().Store().ReadCurrentId(), firstId);
     const int refreshes = Dlg().MouseContainer()->Refreshes();
-    QTest::mouseClick(&List(), Qt::LeftButton, {}, List().ItemRect(0).center());
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().ItemRect(first).center());
+    QCoreApplication::processEvents();
     EXPECT_EQ(Dlg().MouseContainer()->Refreshes(), refreshes);  // already selected
+    // A press below the last row leaves the current profile selected.
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
+                      QPoint(10, List().viewport()->height() - 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(List().Selected(), first);
+    EXPECT_EQ(Current().Id(), firstId);
+    // A press that names no profile of the store.
+    Dlg().OnListItemClick(CVorlynDlg::kProfileListId, 0xFFFF);
+    EXPECT_TRUE(m_dialogs.Shown("OnListItemClick: pItem=0"));
 }
 
 TEST_F(ProfileCommands, MacroInUseIsReportedToTheMacroPage) {
