@@ -17,6 +17,7 @@
 #include "ui/main/InstanceActivation.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/MessageBoxReporter.h"
+#include "ui/main/SessionEnd.h"
 #include "ui/main/VorlynDlg.h"
 #include "ui/skin/SkinImage.h"
 
@@ -25,9 +26,12 @@ namespace {
 StartupOptions ParseOptions(int argc, char** argv) {
     StartupOptions options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) options.dataDir = argv[++i];
-        else if (std::strcmp(argv[i], "--user-dir") == 0 && i + 1 < argc) options.userDir = argv[++i];
-        else if (std::strcmp(argv[i], "--simulate") == 0) setenv("VORLYN_SIMULATE", "1", 1);
+        if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc)
+            options.dataDir = argv[++i];
+        else if (std::strcmp(argv[i], "--user-dir") == 0 && i + 1 < argc)
+            options.userDir = argv[++i];
+        else if (std::strcmp(argv[i], "--simulate") == 0)
+            setenv("VORLYN_SIMULATE", "1", 1);
     }
     return options;
 }
@@ -52,6 +56,8 @@ void RunMainWindow(CVorlynApp& app) {
         QObject::connect(activation.get(), &InstanceActivation::showRequested, &dlg,
                          &CVorlynDlg::OnConfig);
     }
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::sessionEnding, &dlg, &CVorlynDlg::OnQueryEndSession);
     if (dlg.Init()) dlg.Run();
 }
 

@@ -359,6 +359,11 @@ void CVorlynDlg::CreateButtons() {
         sheet(m_btnLink1, ToQRect(gVar.rcWebFacebook), CPngBtn::kPush, "");
     if (!gVar.rcWebTwitter.IsZero())
         sheet(m_btnLink2, ToQRect(gVar.rcWebTwitter), CPngBtn::kPush, "");
+    // The configured link areas show the hand cursor.
+    for (auto [button, area] :
+         {std::pair{&m_btnHome, gVar.rcHomePageBtn}, std::pair{&m_btnLink1, gVar.rcWebFacebook},
+          std::pair{&m_btnLink2, gVar.rcWebTwitter}})
+        if (!area.IsZero() && button->IsCreated()) button->setCursor(Qt::PointingHandCursor);
     if (!gVar.rcDevStatusBtn.IsZero()) {
         sheet(m_btnDevStatus, ToQRect(gVar.rcDevStatusBtn), CPngBtn::kCheck, "");
         m_btnDevStatus.SetTextColours(0x00FF00, 0x00FF00, 0x09CCF9);
@@ -605,6 +610,13 @@ void CVorlynDlg::OnExit() {
     m_bExited = true;
     emit exited();
     done(0);
+}
+
+void CVorlynDlg::OnQueryEndSession() {
+    DebugLog("OnQueryEndSession");
+    // Always the whole exit command: what was edited since the last save is kept whether or
+    // not the edits went to the device at once.
+    OnExit();
 }
 
 void CVorlynDlg::OnDriverOptions() {

@@ -96,6 +96,8 @@ public:
     void OnConfig();
     void OnClose();
     void OnExit();
+    // The user's session ends: the window leaves as by the exit command.
+    void OnQueryEndSession();
     void OnDriverOptions();
     void ReloadTexts();
     bool VisibleFlag() const { return m_bVisible; }

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +10,7 @@
 #include "profile/ProfileStore.h"
 #include "ui/controls/TreeCtrlEx.h"
 #include "ui/main/NotifyDlg.h"
+#include "ui/main/SessionEnd.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/pages/BulletDlg.h"
 #include "ui/pages/KbSettingDlg.h"
@@ -190,6 +193,38 @@ TEST_F(MainWindow, ExitSavesTheStoreAndWritesBackTheNoticeSetting) {
     ASSERT_NE(reloaded.FindById(id), nullptr);
     EXPECT_EQ(reloaded.FindById(id)->Name(), "Renamed");
     EXPECT_EQ(reloaded.ReadCurrentId(), id);
+}
+
+// The session's termination request leaves through the exit command: the store is saved even
+// when edits wait for Apply.
+TEST_F(MainWindow, SessionEndSavesTheStore) {
+    PlugMouse();
+    gVar.nApplyNow = 0;
+    ASSERT_TRUE(StartWindow());
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::sessionEnding, &Dlg(),
+                     &CVorlynDlg::OnQueryEndSession);
+    Dlg().Store().Current()->SetName("Unapplied");
+    const uint32_t id = Dlg().Store().Current()->Id();
+    QSignalSpy exited(&Dlg(), &CVorlynDlg::exited);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(exited.count(), 1, 3000);
+    CProList reloaded;
+    ASSERT_GT(reloaded.LoadProfiles(), 0);
+    ASSERT_NE(reloaded.FindById(id), nullptr);
+    EXPECT_EQ(reloaded.FindById(id)->Name(), "Unapplied");
+}
+
+TEST_F(MainWindow, ConfiguredLinkAreasShowTheHandCursor) {
+    PlugMouse();
+    gVar.rcHomePageBtn = Rect{450, 773, 610, 793};
+    gVar.rcWebFacebook = Rect{620, 773, 650, 793};
+    gVar.rcWebTwitter = Rect{};
+    ASSERT_TRUE(StartWindow());
+    EXPECT_EQ(Dlg().ButtonAt(B::HomePage).cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(Dlg().ButtonAt(B::Link1).cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(Dlg().ButtonAt(B::Link2).IsCreated());
+    EXPECT_NE(Dlg().ButtonAt(B::Apply).cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(MainWindow, MissingBackgroundEndsTheStart) {
