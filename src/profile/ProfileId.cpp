@@ -2,13 +2,14 @@
 
 #include <chrono>
 #include <ctime>
+#include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
-uint32_t ClockProfileId() {
+uint32_t TimeOfDayId() {
     using namespace std::chrono;
-    std::this_thread::sleep_for(milliseconds(20));
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
@@ -16,6 +17,21 @@ uint32_t ClockProfileId() {
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     return MakeProfileId(uint32_t(local.tm_hour), uint32_t(local.tm_min), uint32_t(local.tm_sec),
                          uint32_t(ms));
+}
+
+// The low byte holds the milliseconds modulo 256, so calls 256 ms apart within one second give
+// the same value: a value handed out before is not handed out again in this run.
+uint32_t ClockProfileId() {
+    static std::mutex mutex;
+    static std::unordered_set<uint32_t> issued;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard lock(mutex);
+    uint32_t id = TimeOfDayId();
+    while (id == 0 || !issued.insert(id).second) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        id = TimeOfDayId();
+    }
+    return id;
 }
 
 ProfileIdSource gSource = ClockProfileId;

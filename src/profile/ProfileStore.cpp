@@ -37,7 +37,14 @@ ProfileRecord CProList::MakeDefaultProfile(std::string_view name) const {
 }
 
 ProfileRecord* CProList::AddProfileCopy(const ProfileRecord& profile) {
-    m_list.push_back(std::make_unique<ProfileRecord>(profile));
+    auto copy = std::make_unique<ProfileRecord>(profile);
+    // Profiles are found by identifier: a copy whose identifier is taken gets a new one.
+    for (int tries = 0; tries < 64 && FindById(copy->Id()) != nullptr; ++tries) {
+        const uint32_t taken = copy->Id();
+        copy->SetId(NewProfileId());
+        DebugLog("Profile identifier 0x%x is taken: 0x%x instead", taken, copy->Id());
+    }
+    m_list.push_back(std::move(copy));
     return m_list.back().get();
 }
 

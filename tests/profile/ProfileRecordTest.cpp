@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "profile/ProfileId.h"
 #include "profile/ProfileRecord.h"
@@ -124,6 +125,12 @@ TEST(ProfileId, TwoCallsInARowDiffer) {
     const uint32_t b = NewProfileId();
     EXPECT_NE(a, b);
     EXPECT_NE(a, 0u);
+}
+
+// The low byte wraps every 256 ms: over more than a second of calls no value comes twice.
+TEST(ProfileId, NoValueComesTwiceInARun) {
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 60; ++i) EXPECT_TRUE(seen.insert(NewProfileId()).second) << i;
 }
 
 }  // namespace

@@ -67,6 +67,24 @@ TEST_F(ProfileStoreTest, SavedProfilesLoadBackByteForByte) {
     EXPECT_EQ(again.ReadCurrentId(), 0x202u);
 }
 
+// Profiles are selected by identifier: two records with one identifier (a file written that way,
+// or two identifiers made 256 ms apart) would make one of them unreachable.
+TEST_F(ProfileStoreTest, ATakenIdentifierIsReplaced) {
+    store.AddProfileCopy(MakeProfile(0x777, "First"));
+    ProfileRecord* second = store.AddProfileCopy(MakeProfile(0x777, "Second"));
+    EXPECT_NE(second->Id(), 0x777u);
+    EXPECT_NE(second->Id(), 0u);
+    EXPECT_EQ(store.FindById(0x777)->Name(), "First");
+    EXPECT_EQ(store.FindById(second->Id()), second);
+    EXPECT_TRUE(Logged("Profile identifier 0x777 is taken"));
+
+    WriteBytes("pro.dct", ProImage({MakeProfile(0x888, "A"), MakeProfile(0x888, "B")}));
+    CProList loaded;
+    ASSERT_EQ(loaded.LoadProfiles(), 2);
+    EXPECT_EQ(loaded.FindById(0x888)->Name(), "A");
+    EXPECT_EQ(loaded.FindById(loaded.At(1)->Id())->Name(), "B");
+}
+
 TEST_F(ProfileStoreTest, FilesOfTheWrongSizeLoadNothing) {
     for (size_t size : {kProFileSize - 1, kProFileSize + 1, size_t(0)}) {
         std::vector<uint8_t> image = ProImage({MakeProfile(5, "A")});
