@@ -1,5 +1,6 @@
 // The real program against the device simulator: a DPI press on the simulated mouse shows the
-// notice and moves the device's DPI level; unplugging and plugging it is followed by the status.
+// notice and moves the device's DPI level; unplugging and plugging it is followed by the status;
+// a termination request ends the program in order.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -99,7 +100,7 @@ TEST(EndToEnd, DpiButtonNoticeAndPlugging) {
     Ctl(simDir.path(), "press dpi 2");
     // Level 2 (0-based) of mode 1: the notice names the third level.
     EXPECT_TRUE(ui.WaitForLine("notice DPI-3|")) << ui.Output();
-    EXPECT_TRUE(ui.HasLine("dpilevel 1 2")) << ui.Output();
+    EXPECT_TRUE(ui.WaitForLine("dpilevel 1 2")) << ui.Output();
 
     Ctl(simDir.path(), "unplug");
     EXPECT_TRUE(ui.WaitForLine("status disconnected")) << ui.Output();
@@ -110,6 +111,15 @@ TEST(EndToEnd, DpiButtonNoticeAndPlugging) {
     while (timer.elapsed() < 15000 && ui.CountLines("status connected") < 2) ui.Pump(200);
     const size_t seen = ui.CountLines("status connected");
     EXPECT_GE(seen, 2u) << ui.Output();
+
+    // The session's termination request: the program leaves in order and keeps the profiles.
+    const fs::path store = fs::path(userDir.path() + "user") / "pro.dct";
+    fs::remove(store);
+    ui.process().terminate();
+    ASSERT_TRUE(ui.process().waitForFinished(10000));
+    EXPECT_EQ(ui.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ui.process().exitCode(), 0);
+    EXPECT_TRUE(fs::exists(store));
 }
 
 }  // namespace
