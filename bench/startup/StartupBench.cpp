@@ -1,5 +1,6 @@
 // Measures the main window from its construction to its first paint (against a simulated
-// mouse in the process), and the processor time the shown window takes while idle.
+// mouse in the process, with saved profiles), and the processor time the shown window takes
+// while idle. The first start, which makes the default profiles, is reported apart.
 //
 //   Bench.Ui.Startup [runs] [idle seconds]     (QT_QPA_PLATFORM=offscreen works too)
 //   VORLYN_SHOT=window.png also saves a picture of the window.
@@ -70,28 +71,43 @@ int main(int argc, char** argv) {
     auto port = std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{backend});
     QuietDialogs dialogs;
 
-    std::vector<double> times;
-    std::unique_ptr<CVorlynDlg> last;
-    for (int i = 0; i < runs; ++i) {
-        last.reset();
+    // Start to first paint of one window.
+    const auto startOnce = [&](std::unique_ptr<CVorlynDlg>& dlg) -> double {
         QElapsedTimer clock;
         clock.start();
         MainWindowServices services;
         services.port = port;
         services.dialogs = &dialogs;
         services.watchRealDevices = false;
-        auto dlg = std::make_unique<CVorlynDlg>(std::move(services));
+        dlg = std::make_unique<CVorlynDlg>(std::move(services));
         QEventLoop loop;
         QObject::connect(dlg.get(), &CVorlynDlg::firstPainted, &loop, &QEventLoop::quit);
-        if (!dlg->Init()) {
+        if (!dlg->Init()) return -1;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+
+    // The very first start makes the default profiles (each new identifier waits 20 ms); every
+    // later start reads the saved ones, which is what the runs measure.
+    std::unique_ptr<CVorlynDlg> last;
+    const double first = startOnce(last);
+    if (first < 0) {
+        std::fprintf(stderr, "the window did not start\n");
+        return 1;
+    }
+    last->Store().Save();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        last.reset();
+        const double ms = startOnce(last);
+        if (ms < 0) {
             std::fprintf(stderr, "the window did not start\n");
             return 1;
         }
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        last = std::move(dlg);
+        times.push_back(ms);
     }
+    std::printf("first start (default profiles made): %.1f ms\n", first);
     std::sort(times.begin(), times.end());
     std::printf("start to first paint: median %.1f ms, min %.1f ms, max %.1f ms (%d runs)\n",
                 times[times.size() / 2], times.front(), times.back(), runs);

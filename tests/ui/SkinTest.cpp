@@ -6,6 +6,7 @@
 #include "UiTest.h"
 #include "core/Folders.h"
 #include "core/TextUtil.h"
+#include "ui/skin/ImagePreload.h"
 #include "ui/skin/LightMask.h"
 #include "ui/skin/SkinImage.h"
 
@@ -51,6 +52,28 @@ TEST_F(SkinTest, MissingOrUndecodableFilesAreAbsent) {
     EXPECT_TRUE(LoadSkinImage("absent.png").isNull());
     EXPECT_TRUE(LoadSkinImage("broken.png").isNull());
     EXPECT_TRUE(LoadImageFile("").isNull());
+}
+
+// While a preload exists, its pictures come from it (decoded ahead); other files, and all files
+// after it ends, are read from the disk.
+TEST_F(SkinTest, PreloadedPicturesAreTakenFromThePreload) {
+    WritePng("skins/a.png", 5, 5);
+    WritePng("skins/b.png", 2, 2);
+    const std::string a = SkinFilePath("a.png");
+    {
+        ImagePreload preload([&] {
+            return std::vector<std::string>{a, m_dir.path() + "none.png"};
+        });
+        EXPECT_EQ(ImagePreload::Active(), &preload);
+        QImage first;
+        ASSERT_TRUE(preload.Find(a, first));  // the batch is decoded now
+        WritePng("skins/a.png", 9, 9);        // changed on the disk afterwards
+        EXPECT_EQ(LoadSkinImage("a.png").size(), QSize(5, 5));
+        EXPECT_EQ(LoadSkinImage("b.png").size(), QSize(2, 2));  // not in the batch
+        EXPECT_TRUE(LoadImageFile(m_dir.path() + "none.png").isNull());
+    }
+    EXPECT_EQ(ImagePreload::Active(), nullptr);
+    EXPECT_EQ(LoadSkinImage("a.png").size(), QSize(9, 9));
 }
 
 TEST_F(SkinTest, StateSetWithDifferentSizesGivesTheSizeMessageOnceAndStaysUsable) {

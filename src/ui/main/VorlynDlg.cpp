@@ -48,6 +48,7 @@
 #include "ui/pages/MacroDlg.h"
 #include "ui/pages/MsSettingDlg.h"
 #include "ui/pages/PadSettingDlg.h"
+#include "ui/skin/ImagePreload.h"
 #include "ui/skin/SkinImage.h"
 
 namespace {
@@ -167,7 +168,33 @@ std::string CVorlynDlg::Text(const char* id) const {
 // ---------------------------------------------------------------------------------------------
 // Start
 
+namespace {
+
+// The pictures the window is built from.
+constexpr const char* kWindowPictures[] = {
+    "main_nr.png",    "min_nr.png",     "min_ov.png",     "exit_nr.png",       "exit_ov.png",
+    "light_nr.png",   "light_dn.png",   "DPI_nr.png",     "DPI_dn.png",        "setting_nr.png",
+    "setting_dn.png", "mac_nr.png",     "mac_dn.png",     "trajectory_nr.png", "trajectory_dn.png",
+    "LOD_nr.png",     "LOD_dn.png",     "dev_ms_nr.png",  "dev_ms_dn.png",     "dev_kb_nr.png",
+    "dev_kb_dn.png",  "dev_pad_nr.png", "dev_pad_dn.png", "add_nr.png",        "add_ov.png",
+    "del_nr.png",     "del_ov.png",     "edit_nr.png",    "edit_ov.png",       "radio_nr.png",
+    "radio_ov.png",   "radio_dn.png",   "proico.png"};
+
+// Decoding the pictures takes most of the window's own start-up time; they are decoded while
+// the devices answer their discovery, which mostly waits.
+std::unique_ptr<ImagePreload> PreloadWindowPictures() {
+    return std::make_unique<ImagePreload>([skinDir = GetSkinDir(), exeDir = gExeDir] {
+        std::vector<std::string> paths;
+        for (const char* name : kWindowPictures) paths.push_back(SkinFilePathIn(skinDir, name));
+        paths.push_back(FixedSkinFilePathIn(exeDir, "notify.png"));
+        return paths;
+    });
+}
+
+}  // namespace
+
 bool CVorlynDlg::Init() {
+    const auto preload = PreloadWindowPictures();
     const std::string iconPath = gExeDir + "appico.ico";
     m_icon = QIcon(QString::fromStdString(iconPath));
     if (m_icon.availableSizes().isEmpty()) {

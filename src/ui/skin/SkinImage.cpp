@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/TextUtil.h"
+#include "ui/skin/ImagePreload.h"
 
 const QFont* gAppFont = nullptr;
 
@@ -26,14 +27,26 @@ QColor ToQColor(Colour colour) {
 }
 
 QImage LoadImageFile(const std::string& path) {
-    if (path.empty()) return {};
     QImage image;
-    if (!image.load(QString::fromStdString(path))) return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (ImagePreload* preload = ImagePreload::Active(); preload && preload->Find(path, image))
+        return image;
+    return DecodeImageFile(path);
+}
+
+std::string SkinFilePathIn(const std::string& skinDir, const std::string& name) {
+    return CutPath(FindFileNoCase(skinDir, name));
 }
 
 std::string SkinFilePath(const std::string& name) {
-    return CutPath(FindFileNoCase(GetSkinDir(), name));
+    return SkinFilePathIn(GetSkinDir(), name);
+}
+
+std::string FixedSkinFilePathIn(const std::string& exeDir, const std::string& name) {
+    return CutPath(FindFileNoCase(exeDir, "skins/" + name));
+}
+
+std::string FixedSkinFilePath(const std::string& name) {
+    return FixedSkinFilePathIn(gExeDir, name);
 }
 
 QImage LoadSkinImage(const std::string& name) {
@@ -41,7 +54,7 @@ QImage LoadSkinImage(const std::string& name) {
 }
 
 QImage LoadFixedSkinImage(const std::string& name) {
-    return LoadImageFile(CutPath(FindFileNoCase(gExeDir, "skins/" + name)));
+    return LoadImageFile(FixedSkinFilePath(name));
 }
 
 QImage LoadMouseImage(const std::string& name) {

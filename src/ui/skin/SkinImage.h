@@ -21,6 +21,11 @@ QColor ToQColor(Colour colour);
 QImage LoadImageFile(const std::string& path);
 // A file of the active skin folder (GetSkinDir), its name matched whatever its case.
 std::string SkinFilePath(const std::string& name);
+// A picture of the fixed "skins" folder of the program folder.
+std::string FixedSkinFilePath(const std::string& name);
+// The two for given folders (any thread).
+std::string SkinFilePathIn(const std::string& skinDir, const std::string& name);
+std::string FixedSkinFilePathIn(const std::string& exeDir, const std::string& name);
 QImage LoadSkinImage(const std::string& name);
 // Files that stay in the folder "skins" whatever skin is selected: the message dialog, the
 // progress window, the light masks and the pad picture ("%sskins/%s").
