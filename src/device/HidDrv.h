@@ -36,7 +36,17 @@ public:
     HidPort* Port() const { return m_port.get(); }
     Clock& GetClock() const { return m_clock; }
 
+    // Every transfer of every family: up to three tries, each failed one followed by a pause.
+    static constexpr int kTransferTries = 3;
+    static constexpr int kTransferPauseMs = 200;
+
 protected:
+    // Runs the transfer on the handle until it succeeds. False without a handle or after the
+    // last try; `lastError` (when given) then holds the handle's error of the last failed try
+    // (0 without a handle) and is cleared on success.
+    bool RetryTransfer(HidHandle* handle, const std::function<bool(HidHandle&)>& attempt,
+                       int* lastError = nullptr);
+
     std::shared_ptr<HidPort> m_port;
     Clock& m_clock;
 };

@@ -25,6 +25,11 @@ constexpr uint32_t kHidFlagOverlapped = 0x40000000;
 // "VID_%04x&PID_%04x"
 std::string HidDeviceText(uint16_t vendorId, uint16_t productId);
 
+// A handle as the logs show it ("m_hCmd=0x%x"): its address, 0 for none.
+inline unsigned HandleLogId(const std::shared_ptr<HidHandle>& handle) {
+    return unsigned(reinterpret_cast<uintptr_t>(handle.get()));
+}
+
 class HidPort {
 public:
     HidPort() = default;

@@ -5,6 +5,7 @@
 
 #include "core/GlobalVar.h"
 #include "core/Log.h"
+#include "device/keyboard/KbDeviceText.h"
 
 using namespace nol;
 
@@ -12,16 +13,6 @@ namespace {
 
 constexpr uint16_t kVendorPage = 0xFF00;
 constexpr uint16_t kVendorUsage = 1;
-
-unsigned HandleId(const std::shared_ptr<HidHandle>& h) {
-    return unsigned(reinterpret_cast<uintptr_t>(h.get()));
-}
-
-std::string KeyboardDeviceText() {
-    char text[40];
-    std::snprintf(text, sizeof text, "VID_%04X&PID_%04X", gVar.kb.nVID, gVar.kb.nPID);
-    return text;
-}
 
 HidFilter FeatureLength(int length) {
     return [length](int, int, int, int feature) { return feature == length; };
@@ -57,7 +48,7 @@ int CDrvNol::FindDev() {
     auto cmd =
         m_port->OpenHidDevice(kVendorPage, kVendorUsage, text, FeatureLength(kCmdFeatureLength), 0,
                               kHidAccessDefault, kHidFlagOverlapped);
-    DebugLog("m_hDevice=0x%x, m_hCmd=0x%x", HandleId(device), HandleId(cmd));
+    DebugLog("m_hDevice=0x%x, m_hCmd=0x%x", HandleLogId(device), HandleLogId(cmd));
     if (!device || !cmd) {
         ClearHandle();
         return 0;
@@ -100,19 +91,7 @@ void CDrvNol::ClearHandle() {
 
 int CDrvNol::Retry(const std::function<bool(HidHandle&)>& attempt,
                    const std::shared_ptr<HidHandle>& handle) {
-    if (!handle) {
-        m_nLastError = 0;
-        return 0;
-    }
-    for (int i = 0; i < kAttempts; ++i) {
-        if (attempt(*handle)) {
-            m_nLastError = 0;
-            return 1;
-        }
-        m_nLastError = handle->LastError();
-        m_clock.SleepMs(kRetryPauseMs);
-    }
-    return 0;
+    return RetryTransfer(handle.get(), attempt, &m_nLastError) ? 1 : 0;
 }
 
 int CDrvNol::SendCommand(uint8_t command, uint8_t sub) {

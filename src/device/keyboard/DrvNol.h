@@ -51,8 +51,6 @@ DataReport BuildDataReport(uint8_t function, uint8_t address, uint8_t tableMark,
 
 class CDrvNol : public CHidDrv {
 public:
-    static constexpr int kAttempts = 3;
-    static constexpr int kRetryPauseMs = 200;
     static constexpr int kReplyDelayMs = 20;
 
     explicit CDrvNol(std::shared_ptr<HidPort> port, Clock& clock = SystemClock());

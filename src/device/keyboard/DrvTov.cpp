@@ -5,6 +5,7 @@
 
 #include "core/GlobalVar.h"
 #include "core/Log.h"
+#include "device/keyboard/KbDeviceText.h"
 
 using namespace tov;
 
@@ -12,16 +13,6 @@ namespace {
 
 constexpr uint16_t kVendorPage = 0xFF00;
 constexpr uint16_t kVendorUsage = 1;
-
-unsigned HandleId(const std::shared_ptr<HidHandle>& h) {
-    return unsigned(reinterpret_cast<uintptr_t>(h.get()));
-}
-
-std::string KeyboardDeviceText() {
-    char text[40];
-    std::snprintf(text, sizeof text, "VID_%04X&PID_%04X", gVar.kb.nVID, gVar.kb.nPID);
-    return text;
-}
 
 bool MatrixFilter(int, int, int, int feature) {
     return feature == int(kMatrixReportSize);
@@ -44,8 +35,8 @@ int CDrvTov::FindDev() {
                                         kHidAccessDefault, kHidFlagOverlapped);
     std::lock_guard lock(m_mutex);
     m_hMatrix = std::move(matrix);
-    DebugLog("m_hMatrix=0x%x, m_hLed=0x%x, m_hColor=0x%x, m_hMacro=0x%x", HandleId(m_hMatrix),
-             HandleId(m_hLed), HandleId(m_hColor), HandleId(m_hMacro));
+    DebugLog("m_hMatrix=0x%x, m_hLed=0x%x, m_hColor=0x%x, m_hMacro=0x%x", HandleLogId(m_hMatrix),
+             HandleLogId(m_hLed), HandleLogId(m_hColor), HandleLogId(m_hMacro));
     return m_hMatrix ? 1 : 0;
 }
 
@@ -72,13 +63,7 @@ void CDrvTov::ClearHandle() {
 }
 
 int CDrvTov::Retry(const std::function<bool(HidHandle&)>& attempt) {
-    const auto handle = CommandHandle();
-    if (!handle) return 0;
-    for (int i = 0; i < kAttempts; ++i) {
-        if (attempt(*handle)) return 1;
-        m_clock.SleepMs(kRetryPauseMs);
-    }
-    return 0;
+    return RetryTransfer(CommandHandle().get(), attempt) ? 1 : 0;
 }
 
 int CDrvTov::GetMatrix(TovMatrix& out) {

@@ -20,9 +20,6 @@ using TovMatrix = std::array<uint8_t, tov::kMatrixBytes>;
 
 class CDrvTov : public CHidDrv {
 public:
-    static constexpr int kAttempts = 3;
-    static constexpr int kRetryPauseMs = 200;
-
     explicit CDrvTov(std::shared_ptr<HidPort> port, Clock& clock = SystemClock());
     ~CDrvTov() override;
 

@@ -30,10 +30,6 @@ std::vector<uint16_t> CandidatePids(uint16_t configured) {
     return pids;
 }
 
-unsigned HandleId(const std::shared_ptr<HidHandle>& h) {
-    return unsigned(reinterpret_cast<uintptr_t>(h.get()));
-}
-
 std::string Format(const char* format, unsigned a, unsigned b = 0) {
     char text[100];
     std::snprintf(text, sizeof text, format, a, b);
@@ -96,8 +92,8 @@ int CDrvDace::FindDev() {
             break;
         }
     }
-    DebugLog("m_hCmd=0x%x, m_hData=0x%x, m_hNotify=0x%x", HandleId(h.cmd), HandleId(h.data),
-             HandleId(h.notify));
+    DebugLog("m_hCmd=0x%x, m_hData=0x%x, m_hNotify=0x%x", HandleLogId(h.cmd), HandleLogId(h.data),
+             HandleLogId(h.notify));
     if (!h.cmd || !h.data) {
         ClearHandle();
         return Conclude(0, commandOnly ? "no data interface"

@@ -74,11 +74,9 @@ void CDrvDace::ClearHandle() {
 int CDrvDace::Retry(const char* errorText, const std::function<bool(HidHandle&)>& attempt,
                     const std::shared_ptr<HidHandle>& handle) {
     if (!handle) return 0;
-    for (int i = 0; i < kAttempts; ++i) {
-        if (attempt(*handle)) return 1;
-        m_clock.SleepMs(kRetryPauseMs);
-    }
-    DebugLog(errorText, handle->LastError());
+    int error = 0;
+    if (RetryTransfer(handle.get(), attempt, &error)) return 1;
+    DebugLog(errorText, error);
     return 0;
 }
 

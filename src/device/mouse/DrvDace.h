@@ -20,8 +20,8 @@
 
 // What the last FindDev saw, for the command line and the logs.
 struct DaceDiscovery {
-    bool opened = false;           // command and data interfaces found
-    std::string backend;           // of the command interface
+    bool opened = false;  // command and data interfaces found
+    std::string backend;  // of the command interface
     std::string path;
     uint16_t productId = 0;
     bool hasEventInterface = false;
@@ -36,9 +36,6 @@ struct DaceDiscovery {
 
 class CDrvDace : public CHidDrv {
 public:
-    static constexpr int kAttempts = 3;
-    static constexpr int kRetryPauseMs = 200;
-
     explicit CDrvDace(std::shared_ptr<HidPort> port, Clock& clock = SystemClock());
     ~CDrvDace() override;
 

@@ -11,10 +11,6 @@ namespace {
 constexpr uint16_t kVendorPage = 0xFF00;
 constexpr uint16_t kVendorUsage = 1;
 
-unsigned HandleId(const std::shared_ptr<HidHandle>& h) {
-    return unsigned(reinterpret_cast<uintptr_t>(h.get()));
-}
-
 }  // namespace
 
 bool PadAccessCodeMismatch(const PadBlock& block) {
@@ -38,7 +34,7 @@ int CDrvPad::FindDev() {
         kVendorPage, kVendorUsage, text,
         [](int, int, int, int feature) { return feature == int(kPadReportSize); }, gDebugLevel,
         kHidAccessDefault, kHidFlagOverlapped);
-    DebugLog("m_hGeneral=0x%x", HandleId(general));
+    DebugLog("m_hGeneral=0x%x", HandleLogId(general));
     if (!general) {
         ClearHandle();
         return 0;
@@ -78,29 +74,26 @@ int CDrvPad::SendCommand(std::span<const uint8_t, kPadBlockSize> block) {
     std::array<uint8_t, kPadReportSize> report{};
     report[0] = kPadReportId;
     std::copy(block.begin(), block.end(), report.begin() + 1);
-    const auto handle = CommandHandle();
-    for (int i = 0; handle && i < kAttempts; ++i) {
-        if (handle->SetFeature(report)) return 1;
-        m_nLastError = handle->LastError();
-        m_clock.SleepMs(kRetryPauseMs);
-    }
-    DebugLog("SendCommand err=%d", m_nLastError);
-    return 0;
+    const auto ok = RetryTransfer(
+        CommandHandle().get(), [&](HidHandle& h) { return h.SetFeature(report); }, &m_nLastError);
+    if (!ok) DebugLog("SendCommand err=%d", m_nLastError);
+    return ok ? 1 : 0;
 }
 
 int CDrvPad::GetCommand(PadBlock& out) {
     std::array<uint8_t, kPadReportSize> report{};
-    const auto handle = CommandHandle();
-    for (int i = 0; handle && i < kAttempts; ++i) {
-        report.fill(0);
-        report[0] = kPadReportId;
-        if (handle->GetFeature(report)) {
-            std::copy(report.begin() + 1, report.end(), out.begin());
-            return 1;
-        }
-        m_nLastError = handle->LastError();
-        m_clock.SleepMs(kRetryPauseMs);
+    const auto ok = RetryTransfer(
+        CommandHandle().get(),
+        [&](HidHandle& h) {
+            report.fill(0);
+            report[0] = kPadReportId;
+            return h.GetFeature(report);
+        },
+        &m_nLastError);
+    if (!ok) {
+        DebugLog("GetCommand err=%d", m_nLastError);
+        return 0;
     }
-    DebugLog("GetCommand err=%d", m_nLastError);
-    return 0;
+    std::copy(report.begin() + 1, report.end(), out.begin());
+    return 1;
 }

@@ -10,9 +10,6 @@
 
 class CDrvPad : public CHidDrv {
 public:
-    static constexpr int kAttempts = 3;
-    static constexpr int kRetryPauseMs = 200;
-
     explicit CDrvPad(std::shared_ptr<HidPort> port, Clock& clock = SystemClock());
     ~CDrvPad() override;
 

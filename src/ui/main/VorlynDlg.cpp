@@ -231,6 +231,8 @@ bool CVorlynDlg::Init() {
         m_pTray = std::make_unique<TrayIcon>(m_icon, gVar.pszTitle);
         connect(m_pTray.get(), &TrayIcon::configRequested, this, &CVorlynDlg::OnConfig);
         connect(m_pTray.get(), &TrayIcon::optionsRequested, this, &CVorlynDlg::OnDriverOptions);
+        // Offered only when the program has the dialog.
+        m_pTray->OptionsAction()->setVisible(bool(m_services.runDriverOptions));
         connect(m_pTray.get(), &TrayIcon::exitRequested, this, &CVorlynDlg::OnExit);
         m_pTray->Show();
         if (!m_services.trayAvailable && !m_bVisible) {
@@ -944,6 +946,7 @@ void CVorlynDlg::paintEvent(QPaintEvent*) {
     }
     if (m_bFirstPaint) {
         m_bFirstPaint = false;
+        UiTrace("painted");
         QTimer::singleShot(0, this, &CVorlynDlg::firstPainted);
     }
 }

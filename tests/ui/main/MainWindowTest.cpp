@@ -176,6 +176,27 @@ TEST_F(MainWindow, TrayStartStaysHiddenUntilOnConfigAndCloseHides) {
     EXPECT_TRUE(Dlg().isVisible());
 }
 
+TEST_F(MainWindow, TrayOffersTheDriverOptionsWhenTheProgramHasThem) {
+    PlugMouse();
+    gVar.nTrayIcon = 3;
+    ASSERT_TRUE(StartWindow());
+    ASSERT_NE(Dlg().Tray(), nullptr);
+    EXPECT_FALSE(Dlg().Tray()->OptionsAction()->isVisible());
+    m_dlg.reset();
+
+    int shown = 0;
+    m_driverOptions = [&](QWidget* owner) {
+        ++shown;
+        EXPECT_EQ(owner, m_dlg.get());
+        return false;  // cancelled
+    };
+    ASSERT_TRUE(StartWindow());
+    EXPECT_TRUE(Dlg().isVisible());  // TrayIcon 3 starts visible
+    ASSERT_TRUE(Dlg().Tray()->OptionsAction()->isVisible());
+    Dlg().Tray()->OptionsAction()->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(MainWindow, ExitSavesTheStoreAndWritesBackTheNoticeSetting) {
     PlugMouse();
     ASSERT_TRUE(StartWindow());

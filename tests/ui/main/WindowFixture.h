@@ -124,6 +124,7 @@ protected:
         services.watchRealDevices = false;
         services.clock = &m_clock;
         services.trayAvailable = true;
+        services.runDriverOptions = m_driverOptions;
         m_dlg = std::make_unique<CVorlynDlg>(std::move(services));
         return m_dlg->Init();
     }
@@ -143,6 +144,7 @@ protected:
     SimMouseModel* m_model = nullptr;
     size_t m_slot = 0;
     ScriptedDialogs m_dialogs;
+    std::function<bool(QWidget*)> m_driverOptions;  // the driver-options dialog, if any
     std::unique_ptr<CVorlynDlg> m_dlg;
 };
 
