@@ -461,7 +461,7 @@ void CVorlynDlg::CreatePages() {
     const QRect at = ToQRect(gVar.rcSubDlg);
     auto place = [&](CPageDlg* page) {
         page->setGeometry(at);
-        page->SetBackgroundPiece(BackgroundPiece(m_imgBkg, at));
+        page->SetBackground(m_imgBkg, at);
         page->hide();
     };
     m_pMsDlg = new CMsSettingDlg(this);

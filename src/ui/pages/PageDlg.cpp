@@ -10,15 +10,16 @@ CPageDlg::CPageDlg(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void CPageDlg::SetBackgroundPiece(const QImage& piece) {
-    m_background = piece;
+void CPageDlg::SetBackground(const QImage& background, const QRect& area) {
+    m_background = background;
+    m_area = area;
     update();
 }
 
 void CPageDlg::paintEvent(QPaintEvent*) {
-    if (m_background.isNull()) return;
+    if (m_background.isNull() || m_area.isEmpty()) return;
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_background);
+    p.drawImage(QPoint(0, 0), m_background, m_area);
 }
 
 void CPageDlg::mousePressEvent(QMouseEvent* event) {

@@ -21,8 +21,9 @@ public:
     virtual void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
 
-    // The piece of the main window's background under the page.
-    void SetBackgroundPiece(const QImage& piece);
+    // The main window's background and the area of it under the page (shared, not copied:
+    // a copy per page would cost several megabytes at start).
+    void SetBackground(const QImage& background, const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,5 +32,6 @@ protected:
 
 private:
     QImage m_background;
+    QRect m_area;
     bool m_busy = false;
 };
