@@ -46,7 +46,8 @@ TEST(ShippedCfg, MouseProductReadsCleanly) {
     EXPECT_EQ(CurrentSensorCfg()->nKM, 7);
     EXPECT_NE(FindSensorCfg(0x3327), nullptr);
     EXPECT_EQ(gButtonTable[0][0].FunID, 0x01000011u);
-    EXPECT_EQ(gButtonTable[2][3].FunID, 0x080000A4u);
+    EXPECT_EQ(CurrentSensorCfg()->nMDNUM, 2);
+    EXPECT_EQ(gButtonTable[1][3].FunID, 0x080000A4u);  // the game mode's rapid fire
     EXPECT_TRUE(gVar.ms.aLedEffect[11].bPresent);
     for (size_t k = 0; k < 7; ++k) EXPECT_FALSE(CurrentSensorCfg()->aMark[k].IsZero()) << k;
 }

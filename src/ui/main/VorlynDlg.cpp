@@ -43,6 +43,7 @@
 #include "ui/main/ProgressDlg.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/main/UiTrace.h"
+#include "ui/main/WindowTexts.h"
 #include "ui/pages/BulletDlg.h"
 #include "ui/pages/KbSettingDlg.h"
 #include "ui/pages/MacroDlg.h"
@@ -319,6 +320,8 @@ bool CVorlynDlg::BuildSkin(int opened) {
     CreateButtons();
     CreateProfileList();
     CreatePages();
+    m_pTexts = new WindowTexts(this, [this](QPainter& p) { PaintTexts(p); });
+    m_pTexts->raise();
     ConnectButtons();
 
     int first = kDevMouse;
@@ -905,6 +908,15 @@ void CVorlynDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (gVar.clrMask != 0) p.fillRect(rect(), QColor::fromRgba(0xC8FFFFFF));
     p.drawImage(rect(), m_imgBkg);
+    if (!m_pTexts) PaintTexts(p);  // before the text layer exists
+    if (m_bFirstPaint) {
+        m_bFirstPaint = false;
+        UiTrace("painted");
+        QTimer::singleShot(0, this, &CVorlynDlg::firstPainted);
+    }
+}
+
+void CVorlynDlg::PaintTexts(QPainter& p) {
     p.setFont(gAppFont ? *gAppFont : font());
     const QColor text = ToQColor(gVar.clrTxt);
     p.setPen(text);
@@ -943,11 +955,6 @@ void CVorlynDlg::paintEvent(QPaintEvent*) {
         const QRect r(QPoint(g.left() - half, g.bottom() + 2),
                       QPoint(g.right() + half, g.bottom() + 21));
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(caption));
-    }
-    if (m_bFirstPaint) {
-        m_bFirstPaint = false;
-        UiTrace("painted");
-        QTimer::singleShot(0, this, &CVorlynDlg::firstPainted);
     }
 }
 

@@ -40,6 +40,8 @@ class DeviceWatcher;
 class TrayIcon;
 class MainDialogs;
 class ApplyBridge;
+class WindowTexts;
+class QPainter;
 namespace platform {
 class SoundPlayer;
 }
@@ -224,6 +226,8 @@ private:
     void StopProfileSound();
     void Teardown();
     QString ModeLabel(int index) const;
+    // Mode labels, version and navigation captions.
+    void PaintTexts(QPainter& painter);
 
     // Profiles.
     void FillProfileList();
@@ -285,6 +289,7 @@ private:
     std::array<CPngBtn, 3> m_btnMode;
 
     CTreeCtrlEx* m_pList = nullptr;
+    WindowTexts* m_pTexts = nullptr;
     CNotifyDlg* m_pNotify = nullptr;
     CMsSettingDlg* m_pMsDlg = nullptr;
     CKbSettingDlg* m_pKbDlg = nullptr;

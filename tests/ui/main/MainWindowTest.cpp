@@ -105,6 +105,26 @@ TEST_F(MainWindow, RecordingMacroKeepsThePageAndTheWindow) {
     EXPECT_EQ(Dlg().MacroPage()->LastRecordedKey(), 'A' | 128);
 }
 
+// The pages cover most of the window with their piece of its background: the window's own texts
+// must still show above them.
+TEST_F(MainWindow, ModeLabelsAndVersionShowAboveThePages) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    Dlg().ShowPage(CVorlynDlg::kPageLighting);
+    ASSERT_TRUE(Dlg().MouseContainer()->isVisible());
+    ASSERT_TRUE(Dlg().MouseContainer()->geometry().contains(Dlg().ButtonAt(B::Mode0).geometry()));
+    const QImage shot = Dlg().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage& background = Dlg().Background();
+    const QRect mode0 = Dlg().ButtonAt(B::Mode0).geometry();
+    const QRect label(mode0.right() + 7, mode0.top() + 2, 40, mode0.height());
+    EXPECT_NE(shot.copy(label), background.copy(label));
+    const QRect version(gVar.ptVersion.x, gVar.ptVersion.y, 80, 20);
+    EXPECT_NE(shot.copy(version), background.copy(version));
+    // The text layer takes no clicks: the mode button below it still works.
+    QTest::mouseClick(&Dlg().ButtonAt(B::Mode1), Qt::LeftButton);
+    EXPECT_EQ(Dlg().Store().Current()->Ms().nMode(), 1);
+}
+
 TEST_F(MainWindow, EscapeAndEnterDoNotCloseTheWindow) {
     PlugMouse();
     ASSERT_TRUE(StartWindow());

@@ -1,0 +1,16 @@
+#include "ui/main/WindowTexts.h"
+
+#include <QPainter>
+
+WindowTexts::WindowTexts(QWidget* window, std::function<void(QPainter&)> paint)
+    : QWidget(window), m_paint(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(window->rect());
+}
+
+void WindowTexts::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    m_paint(painter);
+}
