@@ -13,6 +13,7 @@
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimDirectory.h"
 #include "device/sim/SimLocalBackend.h"
+#include "device/sim/SimModels.h"
 #include "device/sim/SimMouseModel.h"
 #include "device/sim/SimServer.h"
 #include "support/TestSupport.h"
@@ -81,6 +82,29 @@ TEST(SimDevice, ControlCommandsAndTheirErrors) {
     }
     EXPECT_EQ(device.Faults().lateMs, 300);
     EXPECT_TRUE(device.Faults().disconnectNext);
+}
+
+// The identity settings read the same in every model.
+TEST(SimDevice, IdentitySettingsAreTheSameForEveryKind) {
+    const std::pair<const char*, bool> rows[] = {
+        {"vid=258a", true},         {"pid=00FF", true},   {"vid=258", false},
+        {"vid=0x258a", false},      {"pid=12345", false}, {"vid=zzzz", false},
+        {"product=Any name", true},
+    };
+    for (const char* kind : {"mouse", "keyboard", "keyboard-b", "pad"}) {
+        for (const auto& [setting, ok] : rows) {
+            auto model = MakeSimModel(kind);
+            ASSERT_NE(model, nullptr) << kind;
+            const std::string text(setting);
+            const size_t eq = text.find('=');
+            std::string error;
+            EXPECT_EQ(model->Set(text.substr(0, eq), text.substr(eq + 1), error), ok)
+                << kind << " " << setting << ": " << error;
+            if (text == "vid=258a") EXPECT_EQ(model->VendorId(), 0x258A) << kind;
+            if (text == "pid=00FF") EXPECT_EQ(model->ProductId(), 0x00FF) << kind;
+            if (text.rfind("product=", 0) == 0) EXPECT_EQ(model->Product(), "Any name") << kind;
+        }
+    }
 }
 
 TEST(SimDevice, MouseKeepsEveryDataReportAndItsSettings) {

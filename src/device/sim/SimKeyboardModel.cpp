@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "device/sim/SimDevice.h"
+#include "device/sim/SimSettings.h"
 
 namespace {
 
@@ -29,18 +30,6 @@ std::vector<uint8_t> Descriptor(uint16_t page, uint8_t reportId, uint16_t bytes,
         0x09, 0x01, mainItem, 0x02, 0xC0};
     d.insert(d.end(), rest.begin(), rest.end());
     return d;
-}
-
-std::optional<long> Number(std::string_view text, int base, long low, long high) {
-    try {
-        size_t used = 0;
-        const std::string s(text);
-        const long v = std::stol(s, &used, base);
-        if (s.empty() || used != s.size() || v < low || v > high) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 std::string TableKey(const char* kind, uint8_t address) {
@@ -185,19 +174,9 @@ std::optional<SimInput> SimKeyboardModel::SwitchReport(size_t pos) const {
 }
 
 bool SimKeyboardModel::Set(std::string_view key, std::string_view value, std::string& error) {
-    if (key == "vid" || key == "pid") {
-        const auto v = Number(value, 16, 0, 0xFFFF);
-        if (!v) {
-            error = std::string(key) + ": expected 4 hex digits";
-            return false;
-        }
-        (key == "vid" ? m_cfg.vendorId : m_cfg.productId) = uint16_t(*v);
-        return true;
-    }
-    if (key == "product") {
-        m_cfg.product = std::string(value);
-        return true;
-    }
+    if (const auto taken =
+            SetSimIdentity(key, value, m_cfg.vendorId, m_cfg.productId, m_cfg.product, error))
+        return *taken;
     if (key == "family") {
         if (value != "A" && value != "B") {
             error = "family: expected A or B";
@@ -218,7 +197,7 @@ bool SimKeyboardModel::Set(std::string_view key, std::string_view value, std::st
         return true;
     }
     if (key == "profile-answer") {
-        const auto v = Number(value, 16, 0, 0xFF);
+        const auto v = ParseSimNumber(value, 16, 0, 0xFF);
         if (!v) {
             error = "profile-answer: expected 2 hex digits";
             return false;
@@ -233,7 +212,7 @@ bool SimKeyboardModel::Set(std::string_view key, std::string_view value, std::st
 bool SimKeyboardModel::Control(const std::vector<std::string>& w, std::string& reply,
                                std::vector<SimInput>& inputs) {
     if (w.size() == 2 && w[0] == "press") {
-        const auto pos = Number(w[1], 10, 0, long(m_matrix.size() / 4) - 1);
+        const auto pos = ParseSimNumber(w[1], 10, 0, long(m_matrix.size() / 4) - 1);
         if (!pos) {
             reply = "usage: press POS (matrix position)";
             return false;

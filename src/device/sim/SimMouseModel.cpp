@@ -7,6 +7,7 @@
 
 #include "device/hid/ReportDescriptor.h"
 #include "device/sim/SimDevice.h"
+#include "device/sim/SimSettings.h"
 
 namespace {
 
@@ -39,18 +40,6 @@ std::vector<uint8_t> VendorDescriptor(uint8_t reportId, uint16_t bytes, uint8_t 
 }
 constexpr uint8_t kInputItem = 0x81;
 constexpr uint8_t kFeatureItem = 0xB1;
-
-std::optional<long> ParseNumber(std::string_view text, long low, long high) {
-    try {
-        size_t used = 0;
-        const std::string s(text);
-        const long v = std::stol(s, &used, 0);
-        if (used != s.size() || v < low || v > high) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
 
 std::string BlockKey(uint8_t cmd, uint8_t sub, uint8_t kind) {
     char key[16];
@@ -207,28 +196,18 @@ bool SimMouseModel::GetFeature(int iface, std::span<uint8_t> report) {
 
 bool SimMouseModel::Set(std::string_view key, std::string_view value, std::string& error) {
     auto number = [&](long low, long high) {
-        auto v = ParseNumber(value, low, high);
+        auto v = ParseSimNumber(value, 0, low, high);
         if (!v)
             error = std::string(key) + ": expected a number from " + std::to_string(low) + " to " +
                     std::to_string(high);
         return v;
     };
-    if (key == "vid" || key == "pid") {
-        auto v = ParseNumber(std::string("0x") + std::string(value), 0, 0xFFFF);
-        if (!v) {
-            error = std::string(key) + ": expected 4 hex digits";
-            return false;
-        }
-        (key == "vid" ? m_cfg.vendorId : m_cfg.productId) = uint16_t(*v);
-        return true;
-    }
-    if (key == "product") {
-        m_cfg.product = std::string(value);
-        return true;
-    }
+    if (const auto taken =
+            SetSimIdentity(key, value, m_cfg.vendorId, m_cfg.productId, m_cfg.product, error))
+        return *taken;
     if (key == "psd") {
-        auto v = ParseNumber(std::string("0x") + std::string(value), 0, 0xFFFFFFFFL);
-        if (value.size() != 8 || !v) {
+        const auto v = ParseSimHex(value, 8);
+        if (!v) {
             error = "psd: expected 8 hex digits";
             return false;
         }
@@ -298,7 +277,7 @@ bool SimMouseModel::Control(const std::vector<std::string>& w, std::string& repl
         return true;
     }
     if (w[0] == "press" && w.size() == 3) {
-        const auto n = ParseNumber(w[2], 0, 7);
+        const auto n = ParseSimNumber(w[2], 0, 0, 7);
         if (!n) {
             reply = "press: expected a level 0 to 7";
             return false;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "device/sim/SimDevice.h"
+#include "device/sim/SimSettings.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ constexpr uint8_t kReportId = 0x30;
 std::vector<uint8_t> GeneralDescriptor() {
     return {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, kReportId, 0x15, 0x00, 0x26,
             0xFF, 0x00, 0x75, 0x08, 0x95, 26,   0x09, 0x01, 0xB1,      0x02, 0xC0};
-}
-
-std::optional<long> Hex(std::string_view text, size_t digits) {
-    if (text.size() != digits) return std::nullopt;
-    try {
-        size_t used = 0;
-        const long v = std::stol(std::string(text), &used, 16);
-        if (used != text.size()) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -56,21 +45,11 @@ bool SimPadModel::GetFeature(int iface, std::span<uint8_t> report) {
 }
 
 bool SimPadModel::Set(std::string_view key, std::string_view value, std::string& error) {
-    if (key == "vid" || key == "pid") {
-        const auto v = Hex(value, 4);
-        if (!v) {
-            error = std::string(key) + ": expected 4 hex digits";
-            return false;
-        }
-        (key == "vid" ? m_cfg.vendorId : m_cfg.productId) = uint16_t(*v);
-        return true;
-    }
-    if (key == "product") {
-        m_cfg.product = std::string(value);
-        return true;
-    }
+    if (const auto taken =
+            SetSimIdentity(key, value, m_cfg.vendorId, m_cfg.productId, m_cfg.product, error))
+        return *taken;
     if (key == "psd") {
-        const auto v = Hex(value, 4);
+        const auto v = ParseSimHex(value, 4);
         if (!v) {
             error = "psd: expected 4 hex digits";
             return false;
