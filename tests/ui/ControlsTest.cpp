@@ -358,6 +358,35 @@ TEST_F(SliderTest, TrackClicksCommitEvenWithoutChangeUnlessLocked) {
     EXPECT_EQ(m_bar.GetValue(), 8);
 }
 
+TEST_F(SliderTest, KeysOnTheThumbStepAndCommit) {
+    Make(0, 10);
+    const int32_t dpi[] = {400, 800, 1200, 1600, 2000, 2400, 3200, 4000, 5000, 6400, 8000};
+    m_bar.SetValueTable(11, dpi);
+    m_bar.SetPosition(800, false);
+    QSignalSpy committed(&m_bar, &CPngSliderBar::valueCommitted);
+    CPngSlider& thumb = m_bar.Thumb();
+    const struct {
+        Qt::Key key;
+        int32_t value;
+    } steps[] = {{Qt::Key_Right, 1200}, {Qt::Key_Up, 800},      {Qt::Key_End, 8000},
+                 {Qt::Key_Right, 8000}, {Qt::Key_PageUp, 6400}, {Qt::Key_Home, 400},
+                 {Qt::Key_Left, 400}};
+    for (const auto& step : steps) {
+        QTest::keyClick(&thumb, step.key);
+        EXPECT_EQ(m_bar.GetValue(), step.value) << step.key;
+    }
+    uitest::Settle();
+    // Only the keys that moved the thumb are reported.
+    ASSERT_EQ(committed.count(), 5);
+    EXPECT_EQ(committed.at(2).at(0).toInt(), 8000);
+    EXPECT_EQ(committed.at(2).at(1).toInt(), 290);
+    m_bar.SetLocked(true);
+    QTest::keyClick(&thumb, Qt::Key_End);
+    uitest::Settle();
+    EXPECT_EQ(m_bar.GetValue(), 400);
+    EXPECT_EQ(committed.count(), 5);
+}
+
 TEST_F(SliderTest, SetPositionRulesAndNotification) {
     Make(2, 12);
     QSignalSpy committed(&m_bar, &CPngSliderBar::valueCommitted);

@@ -1,5 +1,6 @@
 #include "ui/controls/PngSlider.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -13,7 +14,7 @@
 // ---- thumb ----
 
 CPngSlider::CPngSlider(CPngSliderBar* track) : QWidget(track), m_track(track) {
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);  // a tab stop, and a click gives it the keys
     hide();
 }
 
@@ -169,6 +170,41 @@ void CPngSlider::mouseReleaseEvent(QMouseEvent* event) {
         PlaceAtValue(m_valueAtPress);
     }
     m_lastLive = 0;
+}
+
+void CPngSlider::keyPressEvent(QKeyEvent* event) {
+    const int range = m_max - m_min;
+    const int page = std::max(1, range / 10);
+    int target = m_pos;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            target = m_pos - 1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            target = m_pos + 1;
+            break;
+        case Qt::Key_PageUp:
+            target = m_pos - page;
+            break;
+        case Qt::Key_PageDown:
+            target = m_pos + page;
+            break;
+        case Qt::Key_Home:
+            target = m_min;
+            break;
+        case Qt::Key_End:
+            target = m_max;
+            break;
+        default:
+            return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+    if (!m_draggable || m_dragging || m_track->IsLocked()) return;
+    target = std::clamp(target, m_min, m_max);
+    if (target == m_pos) return;
+    m_track->SetPosition(ReportedAfterDrag(target), true);
 }
 
 // ---- track ----

@@ -4,8 +4,9 @@
 // values (DPI steps, rates) and a scale table places them at chosen pixels.
 // The page hears two things, both delivered after the current event (posted):
 //   valueChanging(value, id)  while a drag moves the value under the thumb (live notify on);
-//   valueCommitted(value, id) when the user set a value: end of a drag that changed it, or a
-//                             click on the track.
+//   valueCommitted(value, id) when the user set a value: end of a drag that changed it, a
+//                             click on the track, or a key on the focused thumb (arrows one
+//                             step along the track, Page Up/Down a tenth of it, Home/End).
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -65,6 +66,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class CPngSliderBar;
@@ -124,6 +126,7 @@ public:
     void SetScalePos(int count, const int32_t* positions);
     void SetRange(int minimum, int maximum);
     void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
     void SetNotifyThroughThumb(bool on) { m_notifyThroughThumb = on; }
     void SetMarkImage(const QImage& mark) {
         m_mark = mark;
