@@ -908,7 +908,6 @@ void CVorlynDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (gVar.clrMask != 0) p.fillRect(rect(), QColor::fromRgba(0xC8FFFFFF));
     p.drawImage(rect(), m_imgBkg);
-    if (!m_pTexts) PaintTexts(p);  // before the text layer exists
     if (m_bFirstPaint) {
         m_bFirstPaint = false;
         UiTrace("painted");

@@ -64,13 +64,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         PlugMouse();
-        MainWindowServices services;
-        services.port = m_port;
-        services.dialogs = &m_real;
-        services.watchRealDevices = false;
-        services.clock = &m_clock;
-        m_dlg = std::make_unique<CVorlynDlg>(std::move(services));
-        ASSERT_TRUE(m_dlg->Init());
+        ASSERT_TRUE(StartWindow(&m_real));
         m_folder = std::string(m_user.path()) + "exports/";
         std::filesystem::create_directories(m_folder);
     }

@@ -116,11 +116,12 @@ protected:
         return m_slot = m_backend->Plug(m_device);
     }
 
-    // Builds and initialises the window; false when it closed itself.
-    bool StartWindow() {
+    // Builds and initialises the window (with the scripted dialogs unless others are given);
+    // false when it closed itself.
+    bool StartWindow(MainDialogs* dialogs = nullptr) {
         MainWindowServices services;
         services.port = m_port;
-        services.dialogs = &m_dialogs;
+        services.dialogs = dialogs ? dialogs : &m_dialogs;
         services.watchRealDevices = false;
         services.clock = &m_clock;
         services.trayAvailable = true;
