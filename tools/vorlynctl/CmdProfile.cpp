@@ -15,6 +15,7 @@ int Usage() {
                  "       vorlynctl profile delete NAME [--yes]\n"
                  "       vorlynctl profile rename NAME NEW-NAME\n"
                  "       vorlynctl profile select NAME\n"
+                 "       vorlynctl profile show [NAME] [--mode 0|1|2]\n"
                  "       vorlynctl profile export FILE.bkm [NAME] [--yes]\n"
                  "       vorlynctl profile import FILE.bkm [--yes|--no]\n");
     return 2;
@@ -57,6 +58,7 @@ int CmdProfile(const CommandLine& cl) {
     const auto& a = o.words;
     if (a.empty()) return Usage();
     const std::string& verb = a[0];
+    if (verb == "show") return ShowProfile(cl, o);
     ProfileSession s;
     if (verb == "add" && a.size() == 2) {
         if (!s.Open(cl, o)) return 2;

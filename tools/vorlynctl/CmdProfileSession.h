@@ -33,6 +33,10 @@ public:
     int messagesShown = 0;
 };
 
+// profile show [NAME] [--mode N]: prints a profile's fields as JSON; the store is only read.
+// Exit code 0, 1 when the profile does not exist, 2 for bad arguments.
+int ShowProfile(const CommandLine& cl, const SessionOptions& options);
+
 // Prints "vorlynctl: text" on standard error.
 void PrintError(const std::string& text);
 // True when the file does not exist or the user allowed replacing it (--yes).

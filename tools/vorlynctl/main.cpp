@@ -22,11 +22,12 @@ constexpr Command kCommands[] = {
     {"devices", CmdDevices, "devices [--all]: HID interfaces of the configured devices"},
     {"info", CmdInfo, "info [--log]: run the mouse discovery and print what it found"},
     {"profiles", CmdProfiles, "list the profiles of the per-user folder as JSON"},
-    {"profile", CmdProfile, "profile add|delete|rename|select|export|import ..."},
+    {"profile", CmdProfile, "profile add|delete|rename|select|show|export|import ..."},
     {"keycfg", CmdKeycfg, "keycfg export|import FILE.kyg: the key configuration"},
     {"macros", CmdMacros, "list the macro folders Mac and BMac as JSON"},
     {"macro", CmdMacro, "macro import|export|rename|delete ... [--recoil]"},
-    {"apply", CmdApply, "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
+    {"apply", CmdApply,
+     "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
     {"mode", CmdMode, "mode N: switch the mouse to its on-board mode N (1 to 3)"},
 };
 
