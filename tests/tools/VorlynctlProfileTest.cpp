@@ -490,6 +490,12 @@ TEST_F(VorlynctlProfiles, ShowRefusesUnknownNamesAndBadArgumentsAndWritesNothing
     EXPECT_EQ(Ctl({"profile", "show"}).exitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(user.path() + "pro.dct"));
     EXPECT_FALSE(std::filesystem::exists(user.path() + "curid.dct"));
+
+    data.Write("cfg.ini", "[OPT]\nappdir=Vorlyn\nMacProtocol=1\nProfileNum=0\n");
+    r = Ctl({"profile", "show"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vorlynctl: there is no current profile\n");
 }
 
 }  // namespace
