@@ -1,10 +1,12 @@
 // profile show [NAME] [--mode N]: the fields of one profile as JSON, read from the store and
 // never written back. The keys are documented in docs/cli.md; scripts and window tests rely on
 // their names and order.
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CmdProfileSession.h"
 #include "JsonWriter.h"
