@@ -4,9 +4,37 @@
 
 #include "Art.h"
 #include "MouseParts.h"
+#include "SkinManifest.h"
 
 namespace skin {
 namespace {
+
+// The mouse is drawn on a 460 x 560 design canvas and scaled into its picture, so that it fits
+// between the top of the mouse container and the lower band of its panels.
+constexpr qreal kDesignWidth = 460;
+constexpr qreal kDesignHeight = 560;
+
+QRectF DesignRect(MousePart part) {
+    switch (part) {
+        case MousePart::Left:
+            return QRectF(120, 38, 96, 200);
+        case MousePart::Right:
+            return QRectF(244, 38, 96, 200);
+        case MousePart::Wheel:
+            return QRectF(219, 88, 22, 66);
+        case MousePart::Dpi:
+            return QRectF(221, 170, 18, 30);
+        case MousePart::Forward:
+            return QRectF(92, 252, 22, 44);
+        case MousePart::Back:
+            return QRectF(92, 304, 22, 44);
+    }
+    return {};
+}
+
+void ScaleToPicture(QPainter& p, int w, int h) {
+    p.scale(w / kDesignWidth, h / kDesignHeight);
+}
 
 QPainterPath MouseBody() {
     QPainterPath b;
@@ -39,7 +67,7 @@ QPainterPath RectPath(const QRectF& r) {
 }
 
 QPainterPath Part(MousePart part) {
-    const QRectF r = MousePartRect(part);
+    const QRectF r = DesignRect(part);
     QPainterPath path;
     switch (part) {
         case MousePart::Left:
@@ -159,6 +187,7 @@ void PaintMouse(QPainter& p, const Theme& t, bool highlighted) {
 QImage Mouse(const Theme& t, int w, int h, bool highlighted) {
     QImage img = NewImage(w, h);
     QPainter p(&img);
+    ScaleToPicture(p, w, h);
     PaintMouse(p, t, highlighted);
     return img;
 }
@@ -168,6 +197,7 @@ QImage MouseMask(const Theme& t, int w, int h) {
     QImage img = NewImage(w, h);
     QPainter p(&img);
     Antialias(p);
+    ScaleToPicture(p, w, h);
     Glow(p, RearStrip(), QColor(255, 255, 255, 255), 4);
     Stroke(p, RearStrip(), Qt::white, 5);
     Theme white = t;
@@ -218,21 +248,9 @@ QImage PadMask(const Theme&, int w, int h) {
 }  // namespace
 
 QRectF MousePartRect(MousePart part) {
-    switch (part) {
-        case MousePart::Left:
-            return QRectF(120, 38, 96, 200);
-        case MousePart::Right:
-            return QRectF(244, 38, 96, 200);
-        case MousePart::Wheel:
-            return QRectF(219, 88, 22, 66);
-        case MousePart::Dpi:
-            return QRectF(221, 170, 18, 30);
-        case MousePart::Forward:
-            return QRectF(92, 252, 22, 44);
-        case MousePart::Back:
-            return QRectF(92, 304, 22, 44);
-    }
-    return {};
+    const QRectF r = DesignRect(part);
+    const qreal sx = kMouseWidth / kDesignWidth, sy = kMouseHeight / kDesignHeight;
+    return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
 }
 
 void AddDeviceArt(ArtTable& a) {

@@ -130,14 +130,26 @@ QImage MainWindow(const Theme& t, int w, int h, bool heightPage) {
     p.fillRect(QRectF(2, 95, w - 4, 15), shade);
 
     if (heightPage) {
-        // Lift-off page: a height gauge with graduations on the right.
+        // Lift-off page: the mouse seen from the side above its surface, with a height gauge,
+        // all above the lower band (which starts at y 569) where the panel's controls sit.
+        const double surface = 500.5;
+        p.fillRect(QRectF(330, surface, 440, 2), t.line);
+        QPainterPath side;
+        side.moveTo(400, 470);
+        side.cubicTo(420, 400, 560, 360, 660, 410);
+        side.cubicTo(700, 430, 700, 470, 680, 470);
+        side.closeSubpath();
+        p.setPen(QPen(t.lineHi, 1.5));
+        p.setBrush(WithAlpha(t.accent, 28));
+        p.drawPath(side);
+        p.setPen(QPen(WithAlpha(t.accent, 160), 1, Qt::DashLine));
+        p.drawLine(QPointF(540, 470.5), QPointF(540, surface));
         p.setPen(QPen(t.line, 1));
-        for (int i = 0; i <= 20; ++i) {
-            const double y = 200.5 + i * 20;
-            p.drawLine(QPointF(i % 5 == 0 ? 980 : 990, y), QPointF(1010, y));
+        for (int i = 0; i <= 10; ++i) {
+            const double y = surface - i * 14;
+            p.drawLine(QPointF(i % 5 == 0 ? 728 : 736, y), QPointF(746, y));
         }
-        p.fillRect(QRectF(1012, 200, 3, 400), rule);
-        p.fillRect(QRectF(560, 640, 440, 2), t.line);
+        p.fillRect(QRectF(747, surface - 140, 3, 141), WithAlpha(t.accent, 140));
     }
 
     // Bottom bar (760..800) with the restore and apply buttons drawn in place.

@@ -18,8 +18,8 @@ inline constexpr int kMainWidth = 1067;
 inline constexpr int kMainHeight = 800;
 inline constexpr int kMsgWidth = 520;
 inline constexpr int kMsgHeight = 260;
-inline constexpr int kMouseWidth = 460;
-inline constexpr int kMouseHeight = 560;
+inline constexpr int kMouseWidth = 345;
+inline constexpr int kMouseHeight = 420;
 inline constexpr int kPadWidth = 760;
 inline constexpr int kPadHeight = 330;
 inline constexpr int kKeyNumbers = 21;
@@ -112,10 +112,10 @@ inline constexpr std::array kPictures = {
     PictureSpec{"dot_nr.png", 46, 20},
     PictureSpec{"dot_ov.png", 46, 20},
     // DPI level boxes.
-    PictureSpec{"dpigrid_nr.png", 38, 23},
-    PictureSpec{"dpigrid_dn.png", 38, 23},
-    PictureSpec{"DpiGridXY_nr.png", 38, 36},
-    PictureSpec{"DpiGridXY_dn.png", 38, 36},
+    PictureSpec{"dpigrid_nr.png", 57, 23},
+    PictureSpec{"dpigrid_dn.png", 57, 23},
+    PictureSpec{"DpiGridXY_nr.png", 57, 36},
+    PictureSpec{"DpiGridXY_dn.png", 57, 36},
     // Sliders.
     PictureSpec{"dpi-bar.png", 410, 15},
     PictureSpec{"dpi-bar-ov.png", 410, 15},

@@ -316,7 +316,7 @@ void CVorlynDlg::OnApply() {
             return;
         }
         {
-            std::lock_guard lock(m_profileLock);
+            // The pages take the profile lock themselves while they store.
             ProfileRecord* current = m_store.Current();
             if (device == kDevMouse)
                 m_pMsDlg->StoreToProfile(current);

@@ -34,6 +34,7 @@
 #include "profile/MouseDefaults.h"
 #include "profile/UserDialogs.h"
 #include "text/Catalogue.h"
+#include "ui/controls/BusyGuard.h"
 #include "ui/controls/QtVirtualKey.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/ApplyBridge.h"
@@ -54,9 +55,6 @@
 
 namespace {
 
-QRect ToQRect(const Rect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
 // A rectangle given as left, top, right, bottom (right and bottom outside).
 QRect Ltrb(int left, int top, int right, int bottom) {
     return QRect(left, top, right - left, bottom - top);
@@ -467,8 +465,17 @@ void CVorlynDlg::CreatePages() {
         page->SetBackground(m_imgBkg, at);
         page->hide();
     };
+    m_pageServices.profileLock = &m_profileLock;
+    m_pageServices.currentProfile = [this] { return m_store.Current(); };
+    m_pageServices.quickApply = [this](uint32_t flags) {
+        return m_workers.RequestQuickApply(flags);
+    };
+    m_pageServices.mouse = [this] { return m_pDevMs.get(); };
+    m_pageServices.dialogs = &m_dialogs;
     m_pMsDlg = new CMsSettingDlg(this);
     place(m_pMsDlg);
+    m_pMsDlg->SetServices(&m_pageServices);
+    m_pMsDlg->Create();
     if (gVar.nKbFw != 0) {
         m_pKbDlg = new CKbSettingDlg(this);
         place(m_pKbDlg);
@@ -996,6 +1003,14 @@ bool CVorlynDlg::HandleKey(QKeyEvent* event, bool release) {
         default:
             return false;
     }
+}
+
+bool CVorlynDlg::event(QEvent* event) {
+    if (event->type() == BusyEvent::EventType()) {
+        SetBusy(static_cast<BusyEvent*>(event)->Busy());
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 bool CVorlynDlg::eventFilter(QObject* watched, QEvent* event) {

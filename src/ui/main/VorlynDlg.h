@@ -23,6 +23,7 @@
 #include "ui/controls/PngBtn.h"
 #include "ui/controls/TreeCtrlEx.h"
 #include "ui/main/ProgressDlg.h"
+#include "ui/pages/PageDlg.h"
 
 class CHidDev;
 class CCompanionKeyboard;
@@ -202,6 +203,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void setVisible(bool visible) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A page opens or closes a modal dialog (BusyEvent): the preview pauses meanwhile.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -288,6 +291,7 @@ private:
     CPngBtn m_btnAdd, m_btnDel, m_btnEdit;
     std::array<CPngBtn, 3> m_btnMode;
 
+    PageServices m_pageServices;
     CTreeCtrlEx* m_pList = nullptr;
     WindowTexts* m_pTexts = nullptr;
     CNotifyDlg* m_pNotify = nullptr;

@@ -1,27 +1,157 @@
 #include "ui/pages/MsSettingDlg.h"
 
-#include "core/GlobalVar.h"
+#include <QPainter>
 
-CMsSettingDlg::CMsSettingDlg(QWidget* parent) : CPageDlg(parent) {}
+#include "core/GlobalVar.h"
+#include "ui/pages/DpiDlg.h"
+#include "ui/pages/KeyMarkDlg.h"
+#include "ui/pages/LODDlg.h"
+#include "ui/pages/SysDlg.h"
+#include "ui/skin/SkinImage.h"
+
+CMsSettingDlg::CMsSettingDlg(QWidget* parent) : CPageDlg(parent) {
+    setObjectName("mouseContainer");
+    setProperty("uiPage", "mouse");
+}
+
+void CMsSettingDlg::Create() {
+    // The profile list shows through the square left out at the top-left corner.
+    QRegion shape(rect());
+    shape -= QRegion(0, 0, 280, 310);
+    setMask(shape);
+    if (gVar.ms.nShowLOD != 0) m_imgLiftOff = LoadFixedSkinImage("height_nr.png");
+
+    const QImage background = PageBackground();
+    if (!CKeyMarkDlg::LoadPicture().isNull()) {
+        m_pPicture = new CKeyMarkDlg(this);
+        m_pPicture->Create(background, QPoint(gVar.ptMsMarkDlg.x, gVar.ptMsMarkDlg.y), Dialogs());
+        m_pPicture->show();
+    }
+    m_pDpi = new CDpiDlg(this);
+    PlacePanel(m_pDpi, BackgroundImage());
+    m_pDpi->Create();
+    m_pSys = new CSysDlg(this);
+    PlacePanel(m_pSys, BackgroundImage());
+    m_pSys->Create();
+    if (gVar.ms.nShowLOD != 0) {
+        m_pLod = new CLODDlg(this);
+        PlacePanel(m_pLod, m_imgLiftOff.isNull() ? BackgroundImage() : m_imgLiftOff);
+        m_pLod->Create();
+    }
+}
+
+void CMsSettingDlg::PlacePanel(CPageDlg* panel, const QImage& background) {
+    panel->setGeometry(kLowerBand);
+    panel->SetBackground(background, kLowerBand.translated(BackgroundArea().topLeft()));
+    panel->SetServices(Services());
+    panel->hide();
+}
+
+void CMsSettingDlg::SetLightingPanel(CPageDlg* panel) {
+    m_pLighting = panel;
+    if (!panel) return;
+    panel->setParent(this);
+    PlacePanel(panel, BackgroundImage());
+    if (m_subPage == kLighting && isVisible()) panel->show();
+}
+
+CPageDlg* CMsSettingDlg::Panel(int page) const {
+    switch (page) {
+        case kLighting:
+            return m_pLighting;
+        case kDpi:
+            return m_pDpi;
+        case kSystem:
+            return m_pSys;
+        case kLiftOff:
+            return m_pLod;
+        default:
+            return nullptr;
+    }
+}
 
 void CMsSettingDlg::ShowSubPage(int page) {
-    m_subPage = page;
+    if (page < kLighting || page > kLiftOff) return;
+    const bool backgroundChanges =
+        !m_imgLiftOff.isNull() && ((page == kLiftOff) != (m_subPage == kLiftOff));
     show();
+    if (m_pPicture) m_pPicture->setVisible(page != kLiftOff);
+    for (int p = kLighting; p <= kLiftOff; ++p)
+        if (CPageDlg* panel = Panel(p); panel && p != page) panel->hide();
+    if (CPageDlg* panel = Panel(page)) panel->show();
+    m_subPage = page;
+    if (backgroundChanges) update();
+}
+
+void CMsSettingDlg::MarkDeviceLevel(int level) {
+    if (m_pDpi) m_pDpi->MarkDeviceLevel(level);
+}
+
+void CMsSettingDlg::SelectLevel(int level) {
+    if (m_pDpi) m_pDpi->SelectLevel(level);
+}
+
+void CMsSettingDlg::SetupForSensor() {
+    if (m_pDpi) m_pDpi->SetupForSensor();
+    if (m_pPicture) m_pPicture->SetupMarks();
+}
+
+int CMsSettingDlg::DeviceDpiLevel() const {
+    return m_pDpi ? m_pDpi->DeviceLevel() : -1;
+}
+
+int CMsSettingDlg::SelectedDpiLevel() const {
+    return m_pDpi ? m_pDpi->SelectedLevel() : -1;
 }
 
 bool CMsSettingDlg::HasLiftOffLevels() const {
-    return gVar.ms.nShowLOD != 0 && gVar.ms.nLODBar == 0;
+    return m_pLod && !m_pLod->IsBarForm();
 }
 
 int CMsSettingDlg::LiftOffDistance(int level) const {
-    if (level < 0 || level >= int(gVar.ms.aLODVal.size())) return 0;
-    return gVar.ms.aLODVal[size_t(level)];
+    if (!HasLiftOffLevels() || level < 0 || level >= CLODDlg::kBoxes) return 0;
+    return m_pLod->Box(level).DecimalValue();
 }
 
-void CMsSettingDlg::StoreToProfile(ProfileRecord*) {
-    ++m_stores;
+void CMsSettingDlg::MarkDeviceLiftOff(int level) {
+    if (m_pLod) m_pLod->MarkDeviceLevel(level);
 }
 
-void CMsSettingDlg::RefreshFromProfile(ProfileRecord*) {
-    ++m_refreshes;
+void CMsSettingDlg::ShowReportRate(int32_t rateCode) {
+    static constexpr int32_t kCodes[] = {0x125, 0x250, 0x500, 0x1000};
+    if (!m_pSys) return;
+    for (int k = 1; k <= 4; ++k)
+        if (kCodes[k - 1] == rateCode) m_pSys->ShowDeviceRate(k);
+}
+
+void CMsSettingDlg::StoreToProfile(ProfileRecord* profile) {
+    if (m_pDpi) m_pDpi->StoreToProfile(profile);
+    if (m_pSys) m_pSys->StoreToProfile(profile);
+    if (m_pLod) m_pLod->StoreToProfile(profile);
+}
+
+void CMsSettingDlg::RefreshFromProfile(ProfileRecord* profile) {
+    if (!profile) return;
+    if (m_pLighting) m_pLighting->RefreshFromProfile(profile);
+    if (m_pDpi) m_pDpi->RefreshFromProfile(profile);
+    if (m_pSys) m_pSys->RefreshFromProfile(profile);
+    if (m_pLod) m_pLod->RefreshFromProfile(profile);
+}
+
+void CMsSettingDlg::ReloadTexts() {
+    for (CPageDlg* panel : {m_pLighting, static_cast<CPageDlg*>(m_pDpi),
+                            static_cast<CPageDlg*>(m_pSys), static_cast<CPageDlg*>(m_pLod)})
+        if (panel) panel->ReloadTexts();
+    update();
+}
+
+void CMsSettingDlg::SetBusy(bool busy) {
+    CPageDlg::SetBusy(busy);
+    if (m_pPicture) m_pPicture->SetBusy(busy);
+}
+
+void CMsSettingDlg::paintEvent(QPaintEvent* event) {
+    if (m_subPage != kLiftOff || m_imgLiftOff.isNull()) return CPageDlg::paintEvent(event);
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), m_imgLiftOff, BackgroundArea());
 }

@@ -1,10 +1,40 @@
 #pragma once
-// CPageDlg: the base of every setting page and page container shown at rcSubDlg. Pages never own
-// profile data: they read and write the current profile in place through the page operations.
+// CPageDlg: the base of every setting page, page container and panel. Pages never own profile
+// data: they read and write the current profile in place through the page operations, holding
+// the profile lock while they change it (the apply worker copies the profile under that lock).
+//
+// Conventions shared by the pages:
+// - Rectangles in comments and tables are (left, top, right, bottom) with right and bottom
+//   outside, as the layouts are given; `Rc` turns them into QRect.
+// - Texts are single-line, vertically centred, elided, in the Txt_clr colour (`DrawLabel`).
+// - An edit stores at once and, with ApplyNow, asks the mouse worker for a quick Apply of the
+//   edited part (`QuickApply`); the worker merges requests that arrive while it is busy.
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
 
 class ProfileRecord;
+class CHidDev;
+class MainDialogs;
+class QPainter;
+
+// What the pages take from the main window.
+struct PageServices {
+    std::mutex* profileLock = nullptr;
+    std::function<ProfileRecord*()> currentProfile;
+    // RequestQuickApply of the mouse worker; false when no worker took it.
+    std::function<bool(uint32_t flags)> quickApply;
+    std::function<CHidDev*()> mouse;
+    MainDialogs* dialogs = nullptr;
+};
+
+// A rectangle given as (left, top, right, bottom).
+constexpr QRect Rc(int left, int top, int right, int bottom) {
+    return QRect(left, top, right - left, bottom - top);
+}
 
 class CPageDlg : public QWidget {
     Q_OBJECT
@@ -16,22 +46,55 @@ public:
     // Writes the controls that do not store after every edit into the current profile.
     virtual void StoreToProfile(ProfileRecord* /*profile*/) {}
     // The language changed: captions are read again.
-    virtual void ReloadTexts() {}
+    virtual void ReloadTexts() { update(); }
     // A modal action of the main window runs: animations pause.
     virtual void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
 
-    // The main window's background and the area of it under the page (shared, not copied:
+    // The picture under the page and the area of it the page covers (shared, not copied:
     // a copy per page would cost several megabytes at start).
     void SetBackground(const QImage& background, const QRect& area);
+    const QImage& BackgroundImage() const { return m_background; }
+    const QRect& BackgroundArea() const { return m_area; }
+    // The piece of the background under a rectangle of this page (page coordinates).
+    QImage BackgroundPieceAt(const QRect& rect) const;
+    // The background under the page as a picture of the page's size.
+    QImage PageBackground() const { return BackgroundPieceAt(rect()); }
+
+    void SetServices(const PageServices* services) { m_services = services; }
+    const PageServices* Services() const { return m_services; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // A press on the page's background moves the main window, as on the window itself.
+    // A press on the page's background closes an open popup menu and moves the main window.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // The current profile, or null.
+    ProfileRecord* CurrentProfile() const;
+    // Holds the profile lock while the page changes the profile (a no-op without services).
+    std::unique_lock<std::mutex> LockProfile() const;
+    // With ApplyNow set, asks the mouse worker to apply the flags at once.
+    void QuickApply(uint32_t flags) const;
+    CHidDev* MouseDevice() const;
+    MainDialogs* Dialogs() const;
+
+public:
+    // The font of the page texts.
+    static QFont PageFont();
+    // A single-line text, vertically centred and elided, in Txt_clr (or the colour given).
+    static void DrawLabel(QPainter& p, const QRect& rect, const QString& text,
+                          Qt::Alignment horizontal = Qt::AlignLeft);
+    static void DrawLabel(QPainter& p, const QRect& rect, const std::string& text,
+                          Qt::Alignment horizontal = Qt::AlignLeft);
 
 private:
     QImage m_background;
     QRect m_area;
     bool m_busy = false;
+    const PageServices* m_services = nullptr;
+    // Manual move when the session has no window manager to hand the move to.
+    bool m_moving = false;
+    QPoint m_moveAnchor;
 };

@@ -22,6 +22,10 @@ std::string CutPath(const std::string& path) {
 
 }  // namespace
 
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
 QColor ToQColor(Colour colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }

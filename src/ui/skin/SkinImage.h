@@ -16,6 +16,8 @@ extern const QFont* gAppFont;
 
 // Colours are 0x00BBGGRR.
 QColor ToQColor(Colour colour);
+// A configured rectangle (right and bottom outside) as a QRect.
+QRect ToQRect(const Rect& r);
 
 // A picture file at a full path, decoded to 32-bit ARGB; null when missing or undecodable.
 QImage LoadImageFile(const std::string& path);
