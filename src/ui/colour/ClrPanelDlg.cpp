@@ -25,11 +25,27 @@ constexpr int kScalePositions = 256;
 constexpr int kPresetSize = 17;
 constexpr int kPresetGap = 6;
 constexpr int kTextPixels = 14;
+constexpr int kMinLetterPixels = 10;
 
 QFont PanelFont() {
     QFont f = gAppFont ? *gAppFont : QFont();
     f.setPixelSize(kTextPixels);
     f.setWeight(QFont::Normal);
+    return f;
+}
+
+// The letters' font: the panel font, smaller when a letter of it would not keep a pixel clear on
+// both sides of the column beside the ring.
+QFont LetterFont(int columnWidth) {
+    QFont f = PanelFont();
+    for (int pixels = kTextPixels; pixels > kMinLetterPixels; --pixels) {
+        f.setPixelSize(pixels);
+        const QFontMetrics metrics(f);
+        int widest = 0;
+        for (const char* letter : kLetters)
+            widest = std::max(widest, metrics.tightBoundingRect(letter).width());
+        if (widest <= columnWidth - 2) break;
+    }
     return f;
 }
 
@@ -46,6 +62,20 @@ CClrPanelDlg::CClrPanelDlg(QWidget* parent) : QWidget(parent) {
 
 QRect CClrPanelDlg::SliderRect(int channel) const {
     return kRedSlider.translated(0, channel * (kRedSlider.height() + kSliderGap));
+}
+
+// Where the letters go: 20 to 7 px left of the slider, but clear of the ring, whose right
+// edge may reach into that column (then the letter is centred in what is left of it).
+QRect CClrPanelDlg::LetterRect(int channel) const {
+    const QRect slider = SliderRect(channel);
+    int left = slider.left() - 20;
+    int right = slider.left() - 8;
+    if (!m_ring.isNull()) {
+        const int ringRight = kRingAt.x() + m_ring.width();
+        left = std::max(left, ringRight);
+        right = std::max(right, slider.left() - 1);
+    }
+    return QRect(QPoint(left, slider.top()), QPoint(right, slider.bottom()));
 }
 
 // 8 to 38 px right of the slider, from 1 px above its top to 16 px below it.
@@ -197,13 +227,12 @@ void CClrPanelDlg::RenderCanvas() {
     p.fillRect(PreviewRect(), ToQColor(m_colour));
     for (size_t i = 0; i < kPresets.size(); ++i)
         p.fillRect(PresetRect(int(i)), ToQColor(kPresets[i]));
-    p.setFont(PanelFont());
+    p.setFont(LetterFont(LetterRect(0).width()));
     p.setPen(ToQColor(gVar.clrTxt));
     for (int channel = 0; channel < 3; ++channel) {
         const QRect slider = SliderRect(channel);
-        const QRect letter(QPoint(slider.left() - 20, slider.top()),
-                           QPoint(slider.left() - 8, slider.bottom()));
-        p.drawText(letter, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+        const QRect letter = LetterRect(channel);
+        p.drawText(letter, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
                    kLetters[size_t(channel)]);
     }
     if (gVar.nFrameDebug != 0) {

@@ -61,6 +61,7 @@ private:
     void RenderCanvas();
     QRect SliderRect(int channel) const;
     QRect BoxRect(int channel) const;
+    QRect LetterRect(int channel) const;
     QRect PresetRect(int index) const;
     QRect PreviewRect() const;
     void PickAt(QPoint at);
