@@ -64,18 +64,18 @@ QRect CClrPanelDlg::SliderRect(int channel) const {
     return kRedSlider.translated(0, channel * (kRedSlider.height() + kSliderGap));
 }
 
-// Where the letters go: 20 to 7 px left of the slider, but clear of the ring, whose right
-// edge may reach into that column (then the letter is centred in what is left of it).
+// Where the letters go: right aligned 20 to 7 px left of the slider. A ring that reaches into
+// that column leaves the letter the space between the ring and the slider, centred there.
+int CClrPanelDlg::RingRight() const {
+    return m_ring.isNull() ? 0 : kRingAt.x() + m_ring.width();
+}
+
 QRect CClrPanelDlg::LetterRect(int channel) const {
     const QRect slider = SliderRect(channel);
-    int left = slider.left() - 20;
-    int right = slider.left() - 8;
-    if (!m_ring.isNull()) {
-        const int ringRight = kRingAt.x() + m_ring.width();
-        left = std::max(left, ringRight);
-        right = std::max(right, slider.left() - 1);
-    }
-    return QRect(QPoint(left, slider.top()), QPoint(right, slider.bottom()));
+    const QRect column(QPoint(slider.left() - 20, slider.top()),
+                       QPoint(slider.left() - 8, slider.bottom()));
+    if (RingRight() <= column.left()) return column;
+    return QRect(QPoint(RingRight(), slider.top()), QPoint(slider.left() - 1, slider.bottom()));
 }
 
 // 8 to 38 px right of the slider, from 1 px above its top to 16 px below it.
@@ -99,16 +99,18 @@ QRect CClrPanelDlg::PreviewRect() const {
 }
 
 bool CClrPanelDlg::Create(const QImage& parentBackground, const QRect& rect) {
-    setGeometry(rect);
-    m_background = BackgroundPiece(parentBackground, rect);
-    m_wheel = LoadSkinImage("Colorwheel.png");
-    m_ring = LoadSkinImage("ColorRing.png");
-    BuildSliders();
-    BuildBoxes();
-    BuildSpots();
-    m_created = true;
-    SetColour(kStartColour, kSliders | kBoxes);
-    show();
+    if (!m_created) {
+        setGeometry(rect);
+        m_background = BackgroundPiece(parentBackground, rect);
+        m_wheel = LoadSkinImage("Colorwheel.png");
+        m_ring = LoadSkinImage("ColorRing.png");
+        BuildSliders();
+        BuildBoxes();
+        BuildSpots();
+        m_created = true;
+        SetColour(kStartColour, kSliders | kBoxes);
+        show();
+    }
     return std::all_of(m_sliders.begin(), m_sliders.end(),
                        [](const CPngSliderBar& s) { return s.IsCreated(); });
 }
@@ -232,8 +234,11 @@ void CClrPanelDlg::RenderCanvas() {
     for (int channel = 0; channel < 3; ++channel) {
         const QRect slider = SliderRect(channel);
         const QRect letter = LetterRect(channel);
-        p.drawText(letter, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
-                   kLetters[size_t(channel)]);
+        const bool crowded = letter.right() != SliderRect(channel).left() - 8;
+        p.drawText(
+            letter,
+            (crowded ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextDontClip,
+            kLetters[size_t(channel)]);
     }
     if (gVar.nFrameDebug != 0) {
         p.setPen(ToQColor(kFrameDebug));

@@ -34,14 +34,13 @@ public:
     // Builds the panel at rect (parent client coordinates) with its piece of the parent's
     // background, and shows the start colour (sliders and boxes, not reported). False when a
     // colour slider could not be made (its pictures are missing); the rest is built anyway.
+    // Only the first call builds; later ones change nothing.
     bool Create(const QImage& parentBackground, const QRect& rect);
     // Sets the current colour; what: kSliders moves the three sliders, kBoxes writes the three
     // boxes, kReport emits colourChosen. The preview is always repainted.
     void SetColour(Colour c, int what);
     Colour GetColour() const { return m_colour; }
 
-    // The panel's own rendering (what the screen shows, children excluded).
-    const QImage& Canvas() const { return m_canvas; }
     CPngSliderBar& Slider(int channel) { return m_sliders[size_t(channel)]; }
     CChannelBox* Box(int channel) { return m_boxes[size_t(channel)]; }
 
@@ -62,6 +61,7 @@ private:
     QRect SliderRect(int channel) const;
     QRect BoxRect(int channel) const;
     QRect LetterRect(int channel) const;
+    int RingRight() const;
     QRect PresetRect(int index) const;
     QRect PreviewRect() const;
     void PickAt(QPoint at);

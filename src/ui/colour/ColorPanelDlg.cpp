@@ -1,7 +1,9 @@
 #include "ui/colour/ColorPanelDlg.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 
 #include "core/GlobalVar.h"
 #include "text/Catalogue.h"
@@ -242,10 +244,15 @@ void CColorPanelDlg::RenderCanvas() {
 }
 
 void CColorPanelDlg::showEvent(QShowEvent* event) {
-    if (m_position)
+    if (m_position) {
         move(*m_position);
-    else
+    } else if (parentWidget()) {
         CenterOverParent(this, kWidth, kHeight);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(screen->geometry().center());
+        move(place.topLeft());
+    }
     QDialog::showEvent(event);
 }
 

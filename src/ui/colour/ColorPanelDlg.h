@@ -32,14 +32,13 @@ public:
     ~CColorPanelDlg() override;
 
     // Places the dialog's top-left corner (screen coordinates) instead of centring it over the
-    // owner's window.
+    // owner's window (over the screen without an owner).
     void SetPosition(QPoint topLeft) { m_position = topLeft; }
     // The colour shown (preview and boxes); after OK, the colour chosen.
     Colour GetColour() const { return m_colour; }
     // The colour chosen with OK; nothing when the dialog was cancelled.
     static std::optional<Colour> Pick(QWidget* owner, Colour start, MainDialogs* dialogs);
 
-    const QImage& Canvas() const { return m_canvas; }
     CChannelBox* Box(int channel) { return m_boxes[size_t(channel)]; }
     CPngBtn& OkButton() { return m_ok; }
     CPngBtn& ExitButton() { return m_exit; }

@@ -108,12 +108,16 @@ T* Child(QWidget& parent, const QString& name) {
 // busy events a modal picker sends.
 class HostWindow : public QWidget {
 public:
+    // A patterned background, so a piece cut at the wrong place shows.
     HostWindow() {
         resize(600, 240);
         m_background = QImage(size(), QImage::Format_RGB32);
         for (int y = 0; y < height(); ++y)
             for (int x = 0; x < width(); ++x)
                 m_background.setPixel(x, y, qRgb(20 + x % 30, 24, 30 + y % 40));
+    }
+    explicit HostWindow(const QImage& background) : m_background(background) {
+        resize(background.size());
     }
     const QImage& Background() const { return m_background; }
     std::vector<bool> busy;
@@ -196,6 +200,9 @@ TEST_F(PanelTest, StartsWithItsStartColourAndProgrammaticChangesNeverReport) {
     m_panel->SetColour(0x000080FF, 0);
     const QWidget* preview = Child<QWidget>(*m_panel, "clrPanelPreview");
     EXPECT_EQ(ShownAt(m_host, Centre(preview, &m_host)), 0x000080FFu);
+    // Where the panel draws nothing, the page's picture shows.
+    const QPoint bare = InWindow(QPoint(200, 20));
+    EXPECT_EQ(ShownAt(m_host, bare), FromQRgb(m_host.Background().pixel(bare)));
     m_panel->SetColour(0x00010203, CClrPanelDlg::kReport);
     EXPECT_EQ(m_reports, std::vector<Colour>{0x00010203});
 }
@@ -770,7 +777,10 @@ protected:
 };
 
 TEST_F(LayoutTest, PanelAndDialogsKeepTheirControlsApart) {
-    HostWindow host;
+    // The panel where the DPI page puts it, over the main window's picture.
+    const QImage main = LoadFixedSkinImage("main_nr.png");
+    ASSERT_FALSE(main.isNull());
+    HostWindow host(main.copy(556, 583, 600, 240));
     auto* panel = new CClrPanelDlg(&host);
     ASSERT_TRUE(panel->Create(host.Background(),
                               QRect(40, 30, CClrPanelDlg::kWidth, CClrPanelDlg::kHeight)));
