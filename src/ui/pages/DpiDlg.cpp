@@ -20,7 +20,8 @@ constexpr int kSliderHeight = 15;
 const QRect kListRect = Rc(130, 46, 183, 66);
 const QRect kPopRect = Rc(210, 48, 228, 66);
 const QRect kXYRect = Rc(383, 48, 401, 66);
-const QRect kPanelRect = Rc(590, 44, 1055, 184);
+// The panel at its place, in the size that holds everything it draws.
+const QRect kPanelRect(590, 44, CClrPanelDlg::kWidth, CClrPanelDlg::kHeight);
 
 bool XYCapable(uint32_t sensorId) {
     return sensorId == 0x3360 || sensorId == 0x3389 || sensorId == 0x9800;
