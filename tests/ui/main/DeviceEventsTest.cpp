@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
+#include "ui/pages/SysDlg.h"
 #include "device/HidDev.h"
 #include "device/keyboard/Companion.h"
 #include "device/sim/SimDirectory.h"
@@ -78,7 +79,7 @@ TEST_F(DeviceEvents, NoticeSettingOffHidesDpiNoticesOnly) {
     EXPECT_TRUE(Notice().isVisible());
     EXPECT_EQ(Notice().Value(), "1000 Hz");
     EXPECT_EQ(Current().Ms().Mode(0).ReportRate(), 0x1000);
-    EXPECT_EQ(Dlg().MouseContainer()->ShownReportRate(), 0x1000);
+    EXPECT_EQ(Dlg().MouseContainer()->SysPage()->Slider(CSysDlg::kRate)->GetValue(), 0x1000);
 }
 
 TEST_F(DeviceEvents, SecondFormRejectsAThirdMode) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "WindowFixture.h"
+#include "config/SensorCfg.h"
 #include "core/Folders.h"
 #include "device/HidDev.h"
 #include "profile/ProfileFiles.h"
@@ -13,6 +14,7 @@
 #include "ui/main/ProgressDlg.h"
 #include "ui/pages/MacroDlg.h"
 #include "ui/pages/MsSettingDlg.h"
+#include "ui/pages/PageFixture.h"
 
 using B = CVorlynDlg::Button;
 
@@ -194,10 +196,12 @@ TEST_F(ProfileCommands, ClickInTheListSelectsThatProfile) {
     QTRY_COMPARE_WITH_TIMEOUT(Current().Id(), firstId, 2000);
     EXPECT_EQ(List().Selected(), first);
     EXPECT_EQ(Dlg().Store().ReadCurrentId(), firstId);
-    const int refreshes = Dlg().MouseContainer()->Refreshes();
+    // A press on the selected profile reloads nothing: what the DPI page shows stays.
+    CDpiGridDlg& box = Dlg().MouseContainer()->DpiPage()->Box(0);
+    box.SetValues(4242, 4242);
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().ItemRect(first).center());
     QCoreApplication::processEvents();
-    EXPECT_EQ(Dlg().MouseContainer()->Refreshes(), refreshes);  // already selected
+    EXPECT_EQ(box.X(), 4242);
     // A press below the last row leaves the current profile selected.
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
                       QPoint(10, List().viewport()->height() - 2));
@@ -228,28 +232,36 @@ TEST_F(ProfileCommands, ApplyWithTheMouseUnpluggedWritesNothing) {
     EXPECT_EQ(m_dialogs.messages.back(), CatalogueText("tc_msg13"));
     Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
     EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 0);
-    EXPECT_EQ(Dlg().MouseContainer()->Stores(), 0);
 }
 
 TEST_F(ProfileCommands, ApplyStoresThePagesRunsTheWorkerUnderTheProgressWindow) {
     // The progress window may open and close within one turn of the event loop.
     ShowWatcher progress;
     test::App().installEventFilter(&progress);
-    // The general data block of mode 1 carries the profile's first DPI level.
-    DpiLevel level = Current().Ms().Mode(0).Dpi(0);
-    level.x = level.y = 800;
-    Current().Ms().Mode(0).SetDpi(0, level);
+    // Level 2 of the current mode set to 800 on the DPI page; ApplyNow is off, so it waits.
+    gVar.nApplyNow = 0;
+    Dlg().ShowPage(CVorlynDlg::kPageDpi);
+    CDpiDlg& dpi = *Dlg().MouseContainer()->DpiPage();
+    pagetest::Click(dpi.Box(2));
+    pagetest::ClickValue(dpi.XSlider(), 800);
+    const size_t mode = Current().Ms().ModeIndex();
+    EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 0);
     std::filesystem::remove(CProList::ProFilePath());
 
     QTest::mouseClick(&Dlg().ButtonAt(B::Apply), Qt::LeftButton);
-    EXPECT_EQ(Dlg().MouseContainer()->Stores(), 1);
     Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
     EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 1);
     test::App().removeEventFilter(&progress);
     EXPECT_EQ(progress.shown, 1);
     EXPECT_EQ(Dlg().OpenProgress(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(CProList::ProFilePath()));
-    EXPECT_FALSE(m_device->Transcript().empty());
+    // The stored level reached the mouse: its code in the general block of that mode, the
+    // other levels as they were.
+    EXPECT_EQ(Current().Ms().Mode(mode).Dpi(2).x, 800);
+    const auto& block = m_model->GeneralBlock(int(mode) + 1);
+    EXPECT_EQ(block[5 + 2], HardwareCode(gVar.sensor.nSensor, 800));
+    EXPECT_EQ(block[5 + 0],
+              HardwareCode(gVar.sensor.nSensor, uint32_t(Current().Ms().Mode(mode).Dpi(0).x)));
 }
 
 TEST_F(ProfileCommands, GameKeyRuleRefusesApply) {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <regex>
 
-#include "WindowFixture.h"
 #include "core/Log.h"
 #include "device/DeviceState.h"
 #include "ui/controls/SkinMenu.h"
+#include "ui/main/WindowFixture.h"
 #include "ui/pages/DpiDlg.h"
 #include "ui/pages/KeyMarkDlg.h"
 #include "ui/pages/LODDlg.h"
@@ -24,6 +24,61 @@ using B = CVorlynDlg::Button;
 // Runs what the controls posted.
 inline void Settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+// Drags a slider's thumb by dx pixels with the left button, in steps.
+inline void DragThumb(CPngSliderBar& slider, int dx) {
+    CPngSlider& thumb = slider.Thumb();
+    const QPoint start = thumb.rect().center();
+    const QPointF globalStart = thumb.mapToGlobal(QPointF(start));
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, start);
+    // The thumb moves under the pointer: positions follow the pointer on the screen.
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF global = globalStart + QPointF(dx * i / 4, 0);
+        QMouseEvent move(QEvent::MouseMove, thumb.mapFromGlobal(global), global, Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&thumb, &move);
+    }
+    Settle();
+}
+inline void ReleaseThumb(CPngSliderBar& slider) {
+    CPngSlider& thumb = slider.Thumb();
+    const QPointF at = thumb.rect().center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, thumb.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QCoreApplication::sendEvent(&thumb, &release);
+    Settle();
+}
+// A click on the track at the pixel of a value's position.
+inline void ClickValue(CPngSliderBar& slider, int32_t value) {
+    CPngSlider& thumb = slider.Thumb();
+    for (int p = thumb.Minimum(); p <= thumb.Maximum(); ++p)
+        if (thumb.ValueOf(p) == value) {
+            QTest::mouseClick(&slider, Qt::LeftButton, {},
+                              QPoint(thumb.PixelOf(p), slider.height() / 2));
+            Settle();
+            return;
+        }
+    ADD_FAILURE() << "value " << value << " is not on the slider";
+}
+// Chooses the entry with the id from a drop-down, with the mouse.
+inline void Choose(CComboBtn& combo, int id) {
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
+    SkinMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    int row = 0;
+    for (const ComboEntry& e : combo.List(combo.CurrentList())) {
+        if (e.id == id) break;
+        ++row;
+    }
+    ASSERT_LT(row, menu->RowCount());
+    QTest::mouseMove(menu, menu->RowRect(row).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(row).center());
+    Settle();
+}
+inline void Click(QWidget& w) {
+    QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center());
+    Settle();
 }
 
 class PageTest : public test::WindowTest {
@@ -78,61 +133,6 @@ protected:
         m_log.reset();
         m_log = std::make_unique<test::DebuggerCapture>();
         return flags;
-    }
-
-    // Drags a slider's thumb by dx pixels with the left button, in steps.
-    static void DragThumb(CPngSliderBar& slider, int dx) {
-        CPngSlider& thumb = slider.Thumb();
-        const QPoint start = thumb.rect().center();
-        const QPointF globalStart = thumb.mapToGlobal(QPointF(start));
-        QTest::mousePress(&thumb, Qt::LeftButton, {}, start);
-        // The thumb moves under the pointer: positions follow the pointer on the screen.
-        for (int i = 1; i <= 4; ++i) {
-            const QPointF global = globalStart + QPointF(dx * i / 4, 0);
-            QMouseEvent move(QEvent::MouseMove, thumb.mapFromGlobal(global), global, Qt::NoButton,
-                             Qt::LeftButton, {});
-            QCoreApplication::sendEvent(&thumb, &move);
-        }
-        Settle();
-    }
-    static void ReleaseThumb(CPngSliderBar& slider) {
-        CPngSlider& thumb = slider.Thumb();
-        const QPointF at = thumb.rect().center();
-        QMouseEvent release(QEvent::MouseButtonRelease, at, thumb.mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, {});
-        QCoreApplication::sendEvent(&thumb, &release);
-        Settle();
-    }
-    // A click on the track at the pixel of a value's position.
-    static void ClickValue(CPngSliderBar& slider, int32_t value) {
-        CPngSlider& thumb = slider.Thumb();
-        for (int p = thumb.Minimum(); p <= thumb.Maximum(); ++p)
-            if (thumb.ValueOf(p) == value) {
-                QTest::mouseClick(&slider, Qt::LeftButton, {},
-                                  QPoint(thumb.PixelOf(p), slider.height() / 2));
-                Settle();
-                return;
-            }
-        ADD_FAILURE() << "value " << value << " is not on the slider";
-    }
-    // Chooses the entry with the id from a drop-down, with the mouse.
-    static void Choose(CComboBtn& combo, int id) {
-        QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
-        SkinMenu* menu = OpenMenu();
-        ASSERT_NE(menu, nullptr);
-        int row = 0;
-        for (const ComboEntry& e : combo.List(combo.CurrentList())) {
-            if (e.id == id) break;
-            ++row;
-        }
-        ASSERT_LT(row, menu->RowCount());
-        QTest::mouseMove(menu, menu->RowRect(row).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(row).center());
-        Settle();
-    }
-    static void Click(QWidget& w) {
-        QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center());
-        Settle();
     }
 
     // General data block of a mode (1 to 3) as the simulated mouse holds it.
