@@ -19,7 +19,11 @@ void CMsSettingDlg::Create() {
     QRegion shape(rect());
     shape -= QRegion(0, 0, 280, 310);
     setMask(shape);
-    if (gVar.ms.nShowLOD != 0) m_imgLiftOff = LoadFixedSkinImage("height_nr.png");
+    // The selected skin's picture, or the one of the fixed folder.
+    if (gVar.ms.nShowLOD != 0) {
+        m_imgLiftOff = LoadSkinImage("height_nr.png");
+        if (m_imgLiftOff.isNull()) m_imgLiftOff = LoadFixedSkinImage("height_nr.png");
+    }
 
     const QImage background = PageBackground();
     if (!CKeyMarkDlg::LoadPicture().isNull()) {
