@@ -154,6 +154,8 @@ void CVorlynDlg::MouseReady() {
         }
         m_pMsDlg->RebuildKeyList();
         m_pMsDlg->SetupForSensor();
+        // The DPI tables were reset for the new sensor: the pages show them.
+        RefreshPages();
     }
     SyncMode();
     SetDevStatus(true);

@@ -247,4 +247,24 @@ TEST_F(DpiPage, AnotherSensorGivesTheOneValueLayout) {
     EXPECT_EQ(Mode().Dpi(0).y, 1500);
 }
 
+// A mouse with another sensor plugged in while the window runs: the page lays itself out for
+// that sensor and shows the tables made for it.
+TEST_F(DpiPage, AMouseWithAnotherSensorArrivingLaterRelaysThePage) {
+    OpenDpi(0);
+    ASSERT_TRUE(Dpi().XYLayout());
+    m_backend->Unplug(m_slot);
+    Dlg().OnDeviceRemoval(MouseName());
+    SimMouseConfig other = ProductMouse();
+    other.sensorNumber = 14;  // 0x3327
+    PlugMouse(other);
+    Dlg().OnDeviceArrival(MouseName());
+    QTRY_VERIFY_WITH_TIMEOUT(Dlg().MouseOpen(), 5000);
+    Settle();
+    EXPECT_EQ(gVar.sensor.nSensor, 0x3327u);
+    EXPECT_FALSE(Dpi().XYLayout());
+    EXPECT_FALSE(Dpi().YSlider().isVisible());
+    const SensorCfg& sensor = *CurrentSensorCfg();
+    for (int i = 0; i < sensor.nDM; ++i) EXPECT_EQ(Dpi().Box(i).X(), sensor.aDPI[size_t(i)]) << i;
+}
+
 }  // namespace
