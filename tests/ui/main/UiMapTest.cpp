@@ -175,6 +175,8 @@ TEST_F(UiMapTest, ValuesOfSlidersCombosEditsAndSelfReportingControls) {
     // Controls inside the pages, as the setting pages make them.
     auto* panel = new QWidget(Dlg().MouseContainer());
     panel->setProperty("uiPage", "dpi");  // the nearest page wins over the container's
+    panel->resize(Dlg().MouseContainer()->size());
+    panel->show();
     auto* bar = new CPngSliderBar(panel);
     bar->setObjectName("dpiSlider");
     ASSERT_TRUE(bar->CreateSliderFromSkin(QImage(), QRect(), LoadSkinImage("slider.png"), "bar.png",
@@ -240,7 +242,8 @@ TEST_F(UiMapTest, ValuesOfSlidersCombosEditsAndSelfReportingControls) {
 }
 
 TEST_F(UiMapTest, OtherWindowsAreDialogsUnlessTheyNameTheirPage) {
-    QDialog plain(&Dlg());
+    // Opened by a page: the page's name stays inside the main window.
+    QDialog plain(Dlg().MacroPage());
     plain.setObjectName("plainDialog");
     auto* ok = new CPngBtn(&plain);
     ok->setObjectName("okButton");
