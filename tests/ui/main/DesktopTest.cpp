@@ -106,4 +106,53 @@ TEST_F(Desktop, ModeButtonReachesTheDeviceAndTheStoreIsSavedOnExit) {
     EXPECT_TRUE(DesktopSession::Find(*last, "mainWindow")->visible);
 }
 
+// A dialog of the program: found in the map, typed into, confirmed with a key; and the window
+// moved by dragging its background, after which every control is found at its new place.
+TEST_F(Desktop, NameDialogTakesTypedTextAndTheWindowMovesByDragging) {
+    EnsureStarted();
+    ASSERT_TRUE(S().ClickControl("btnAdd"));
+    std::optional<test::UiControl> edit;
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return (edit = S().Control("edit513")) && edit->visible; }, 5000))
+        << S().Diagnostics();
+    EXPECT_EQ(edit->page, "dialog");
+    EXPECT_EQ(edit->className, "QLineEdit");
+    ASSERT_TRUE(S().Type("Desk 7"));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return (edit = S().Control("edit513")) && edit->value.toString() == "Desk 7"; },
+        5000));
+    EXPECT_FALSE(S().Screenshot("desktop-name-dialog").empty());
+    ASSERT_TRUE(S().Key("Return"));
+    std::optional<test::UiControl> list;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            list = S().Control("profileList");
+            return list && list->value.toString() == "Desk 7";
+        },
+        5000))
+        << (list ? list->value.toString().toStdString() : "no list");
+    EXPECT_FALSE(S().Control("edit513"));
+
+    // Dragged by a free spot of its background (left of the navigation buttons).
+    const auto map = S().Map();
+    ASSERT_TRUE(map);
+    const QRect before = DesktopSession::Find(*map, "mainWindow")->rect;
+    const QRect mode0Before = DesktopSession::Find(*map, "btnMode0")->rect;
+    const QPoint grab = before.topLeft() + QPoint(400, 20);
+    const QPoint offset(-60, 45);
+    ASSERT_TRUE(S().Drag(grab, grab + offset, 8));
+    std::optional<test::UiControl> window;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            window = S().Control("mainWindow");
+            return window && window->rect == before.translated(offset);
+        },
+        5000))
+        << (window ? window->rect.x() : -1) << "," << (window ? window->rect.y() : -1);
+    const auto mode0 = S().Control("btnMode0");
+    ASSERT_TRUE(mode0);
+    EXPECT_EQ(mode0->rect, mode0Before.translated(offset));
+    EXPECT_FALSE(S().Screenshot("desktop-moved").empty());
+}
+
 }  // namespace
