@@ -239,9 +239,11 @@ public:
         for (std::string l; std::getline(in, l);) count += l.rfind(line, 0) == 0;
         return count;
     }
-    // Waits for a trace line that starts with the text (count of them at least `times`).
+    // Waits for a trace line that starts with the text (count of them at least `times`); gives
+    // up at once when the program ended.
     bool WaitForTrace(const std::string& line, int timeoutMs = 10000, size_t times = 1) {
-        return WaitUntil([&] { return CountTrace(line) >= times; }, timeoutMs);
+        WaitUntil([&] { return CountTrace(line) >= times || !m_ui.Running(); }, timeoutMs);
+        return CountTrace(line) >= times;
     }
 
     enum class QuitBy { CloseButton, Terminate };
@@ -275,9 +277,9 @@ public:
         if (!m_ui.Running()) return std::nullopt;
         std::filesystem::remove(MapPath());
         m_ui.Signal(SIGUSR1);
-        if (!WaitUntil([&] { return std::filesystem::exists(MapPath()); }, timeoutMs))
-            return std::nullopt;
-        return MapFile();
+        const auto written = [&] { return std::filesystem::exists(MapPath()); };
+        WaitUntil([&] { return written() || !m_ui.Running(); }, timeoutMs);
+        return written() ? MapFile() : std::nullopt;
     }
     // The file as it is (after the program ended: the map it wrote on the way out).
     std::optional<QJsonObject> MapFile() const {
