@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(S().WaitForTrace("status connected")) << S().Diagnostics();
     }
 
-    // The current profile of the store the program saved.
+    // The mode of the current profile in the store the program saved.
     static std::optional<int> StoredMode(const std::string& userDir) {
         gUserDir = userDir;
         CProList store;
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Desktop, ModeButtonReachesTheDeviceAndTheStoreIsSavedOnExit) {
     const auto started = std::chrono::steady_clock::now();
-    EnsureStarted();
+    ASSERT_NO_FATAL_FAILURE(EnsureStarted());
     const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - started)
                              .count();
@@ -109,7 +109,7 @@ TEST_F(Desktop, ModeButtonReachesTheDeviceAndTheStoreIsSavedOnExit) {
 // A dialog of the program: found in the map, typed into, confirmed with a key; and the window
 // moved by dragging its background, after which every control is found at its new place.
 TEST_F(Desktop, NameDialogTakesTypedTextAndTheWindowMovesByDragging) {
-    EnsureStarted();
+    ASSERT_NO_FATAL_FAILURE(EnsureStarted());
     ASSERT_TRUE(S().ClickControl("btnAdd"));
     std::optional<test::UiControl> edit;
     ASSERT_TRUE(
