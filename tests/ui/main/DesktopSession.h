@@ -217,6 +217,7 @@ public:
             "VORLYN_UI_TRACE=1",
             "XDG_DESKTOP_DIR=" + DesktopDir(),
             "XDG_RUNTIME_DIR=" + m_root.path() + "run",
+            LeakCheckOptions(),
         });
         const bool started = m_ui.Start(
             {BinDir() + "/vorlyn", "--simulate", "--data-dir", DataDir(), "--user-dir", UserDir()},
@@ -479,6 +480,24 @@ private:
         }
         env.insert(env.end(), entries.begin(), entries.end());
         return env;
+    }
+
+    // The program's leak check in a sanitizer build: the suppressions this test runs with, and
+    // D-Bus, which Qt's X11 platform talks to and whose connection thread keeps its read buffer
+    // at exit (a system library's allocation, not the program's).
+    std::string LeakCheckOptions() const {
+        const char* current = std::getenv("LSAN_OPTIONS");
+        std::string options, suppressions;
+        std::istringstream in(current ? current : "");
+        for (std::string option; std::getline(in, option, ':');) {
+            if (option.rfind("suppressions=", 0) == 0)
+                suppressions = ReadFile(option.substr(13));
+            else if (!option.empty())
+                options += option + ":";
+        }
+        const std::string path = m_root.path() + "io/lsan.supp";
+        WriteFileAtomically(path, suppressions + "\nleak:libdbus-1.so\n");
+        return "LSAN_OPTIONS=" + options + "suppressions=" + path;
     }
 
     // A copy of cfg.ini and links to the rest of the product data of the build.
