@@ -67,7 +67,7 @@ void RunMainWindow(CVorlynApp& app) {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    // From the first moment on a map request must not end the program.
+    // From here on a map request (SIGUSR1) must not end the program.
     UiMap::InstallSignal();
     InstallMessageBoxReporter();
     const StartupOptions options = ParseOptions(argc, argv);
