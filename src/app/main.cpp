@@ -18,6 +18,7 @@
 #include "ui/main/MainDialogs.h"
 #include "ui/main/MessageBoxReporter.h"
 #include "ui/main/SessionEnd.h"
+#include "ui/main/UiMap.h"
 #include "ui/main/VorlynDlg.h"
 #include "ui/skin/SkinImage.h"
 
@@ -58,6 +59,7 @@ void RunMainWindow(CVorlynApp& app) {
     }
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::sessionEnding, &dlg, &CVorlynDlg::OnQueryEndSession);
+    UiMap uiMap(dlg);
     if (dlg.Init()) dlg.Run();
 }
 
@@ -65,6 +67,8 @@ void RunMainWindow(CVorlynApp& app) {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // From here on a map request (SIGUSR1) must not end the program.
+    UiMap::InstallSignal();
     InstallMessageBoxReporter();
     const StartupOptions options = ParseOptions(argc, argv);
 

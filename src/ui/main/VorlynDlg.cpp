@@ -69,6 +69,36 @@ int FamiliesConfigured() {
     return (gVar.nMsFw != 0) + (gVar.nKbFw != 0) + (gVar.nPadFw != 0);
 }
 
+// Object names the UI map reports (docs/ui-map.md): scripts and tests find the controls by them.
+void NameControls(CVorlynDlg& window) {
+    using B = CVorlynDlg::Button;
+    window.setObjectName("mainWindow");
+    static constexpr std::pair<B, const char*> kNames[] = {{B::Minimise, "btnMinimise"},
+                                                           {B::Close, "btnClose"},
+                                                           {B::Apply, "btnApply"},
+                                                           {B::Restore, "btnRestore"},
+                                                           {B::Lighting, "btnLighting"},
+                                                           {B::Dpi, "btnDpi"},
+                                                           {B::Settings, "btnSettings"},
+                                                           {B::LiftOff, "btnLiftOff"},
+                                                           {B::Macro, "btnMacro"},
+                                                           {B::Trajectory, "btnTrajectory"},
+                                                           {B::Mouse, "btnMouse"},
+                                                           {B::Keyboard, "btnKeyboard"},
+                                                           {B::Pad, "btnPad"},
+                                                           {B::HomePage, "btnHomePage"},
+                                                           {B::Link1, "btnLink1"},
+                                                           {B::Link2, "btnLink2"},
+                                                           {B::DevStatus, "btnDevStatus"},
+                                                           {B::Add, "btnAdd"},
+                                                           {B::Delete, "btnDelete"},
+                                                           {B::Edit, "btnEdit"},
+                                                           {B::Mode0, "btnMode0"},
+                                                           {B::Mode1, "btnMode1"},
+                                                           {B::Mode2, "btnMode2"}};
+    for (const auto& [button, name] : kNames) window.ButtonAt(button).setObjectName(name);
+}
+
 }  // namespace
 
 CVorlynDlg::CVorlynDlg(MainWindowServices services, QWidget* parent)
@@ -82,6 +112,7 @@ CVorlynDlg::CVorlynDlg(MainWindowServices services, QWidget* parent)
     m_bVisible = gVar.nTrayIcon != 1;
     connect(this, &CVorlynDlg::deviceReport, this, &CVorlynDlg::OnDeviceBehavior,
             Qt::QueuedConnection);
+    NameControls(*this);
 }
 
 CVorlynDlg::~CVorlynDlg() {
@@ -319,6 +350,7 @@ bool CVorlynDlg::BuildSkin(int opened) {
     CreateProfileList();
     CreatePages();
     m_pTexts = new WindowTexts(this, [this](QPainter& p) { PaintTexts(p); });
+    m_pTexts->setObjectName("windowTexts");
     m_pTexts->raise();
     ConnectButtons();
 
@@ -472,21 +504,32 @@ void CVorlynDlg::CreatePages() {
     };
     m_pageServices.mouse = [this] { return m_pDevMs.get(); };
     m_pageServices.dialogs = &m_dialogs;
+    // The page of the UI map (docs/ui-map.md) for the controls inside; each setting page in the
+    // mouse container names its own.
+    auto name = [](CPageDlg* page, const char* objectName, const char* uiPage) {
+        page->setObjectName(objectName);
+        page->setProperty("uiPage", uiPage);
+    };
     m_pMsDlg = new CMsSettingDlg(this);
+    name(m_pMsDlg, "mouseContainer", "mouse");
     place(m_pMsDlg);
     m_pMsDlg->SetServices(&m_pageServices);
     m_pMsDlg->Create();
     if (gVar.nKbFw != 0) {
         m_pKbDlg = new CKbSettingDlg(this);
+        name(m_pKbDlg, "keyboardContainer", "main");
         place(m_pKbDlg);
     }
     if (gVar.nPadFw != 0) {
         m_pPadDlg = new CPadSettingDlg(this);
+        name(m_pPadDlg, "padContainer", "pad");
         place(m_pPadDlg);
     }
     m_pMacroDlg = new CMacroDlg(this);
+    name(m_pMacroDlg, "macroPage", "macro");
     place(m_pMacroDlg);
     m_pBulletDlg = new CBulletDlg(this);
+    name(m_pBulletDlg, "trajectoryPage", "trajectory");
     place(m_pBulletDlg);
     m_pMacroDlg->SetInUseCheck([this](uint32_t id) { return IsMacroInUse(id); });
     m_pBulletDlg->SetInUseCheck([this](uint32_t id) { return IsBulletInUse(id); });
