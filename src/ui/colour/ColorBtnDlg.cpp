@@ -81,14 +81,16 @@ void CColorBtnDlg::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, Render());
 }
 
+// Presses stay with the swatch: passed on, they would start a move of the window on the page
+// behind it, and the window manager would then take the second click of a double click.
 void CColorBtnDlg::mousePressEvent(QMouseEvent* event) {
+    event->accept();
     if (event->button() == Qt::LeftButton && m_clickMode == ClickMode::SingleClick) OpenPicker();
-    QWidget::mousePressEvent(event);
 }
 
 void CColorBtnDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
     if (event->button() == Qt::LeftButton && m_clickMode == ClickMode::DoubleClick) OpenPicker();
-    QWidget::mouseDoubleClickEvent(event);
 }
 
 void CColorBtnDlg::mouseReleaseEvent(QMouseEvent* event) {
