@@ -5,6 +5,7 @@
 #include "core/GlobalVar.h"
 #include "ui/pages/DpiDlg.h"
 #include "ui/pages/KeyMarkDlg.h"
+#include "ui/pages/LedDlg.h"
 #include "ui/pages/LODDlg.h"
 #include "ui/pages/SysDlg.h"
 #include "ui/skin/SkinImage.h"
@@ -37,6 +38,10 @@ void CMsSettingDlg::Create() {
     m_pSys = new CSysDlg(this);
     PlacePanel(m_pSys, BackgroundImage());
     m_pSys->Create();
+    if (CLedDlg* lighting = MakeLightingPage(this)) {
+        SetLightingPanel(lighting);
+        lighting->Create();
+    }
     if (gVar.ms.nShowLOD != 0) {
         m_pLod = new CLODDlg(this);
         PlacePanel(m_pLod, m_imgLiftOff.isNull() ? BackgroundImage() : m_imgLiftOff);
