@@ -5,6 +5,8 @@
 #include "device/mouse/GeneralData.h"
 #include "profile/MouseDefaults.h"
 #include "text/Catalogue.h"
+#include "ui/pages/LedMsDlg2Light.h"
+#include "ui/pages/LedMsDlgSig.h"
 #include "ui/pages/LedMsDlgStd.h"
 
 namespace {
@@ -17,8 +19,8 @@ protected:
         gVar.nApplyNow = applyNow;
         Open();
         ShowPage(B::Lighting);
-        ASSERT_NE(Page(), nullptr);
-        ASSERT_TRUE(Page()->isVisible());
+        ASSERT_NE(Container().LightingPage(), nullptr);
+        ASSERT_TRUE(Container().LightingPage()->isVisible());
         TakeApplied();
     }
     CLedMsDlg_DaceStd* Page() {
@@ -183,6 +185,83 @@ TEST_F(LightingPage, ResetBringsBackTheEffectTableAndSendsIt) {
     EXPECT_EQ(Entry(effect), reset);
     if (Page()->BrightnessSlider().isVisible())
         EXPECT_EQ(Page()->BrightnessSlider().GetValue(), want.Effect(size_t(effect)).brightness);
+    EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x2});
+}
+
+// The signature and two-zone pages of the other firmware variants.
+class LightingVariant : public LightingPage {
+protected:
+    void OpenVariant(int32_t msFw) {
+        gVar.nMsFw = msFw;
+        gVar.ms.aLedEffect = BuiltInLedEffects(msFw, gVar.ms.nShowReaction);
+        OpenLighting();
+    }
+};
+
+TEST_F(LightingVariant, SignatureSubOptionDecidesTheSlidersAndIsPackedWithThem) {
+    for (int hide : {0, 1}) {
+        SCOPED_TRACE(hide);
+        gVar.ms.nHideDpiSw = hide;
+        if (m_dlg) {
+            m_dlg->Workers().StopAll();
+            m_dlg.reset();
+            m_backend->Unplug(m_slot);
+        }
+        OpenVariant(0x105);
+        auto* page = dynamic_cast<CLedMsDlg_DaceSig*>(Container().LightingPage());
+        ASSERT_NE(page, nullptr);
+        {
+            LightEffect e = Entry(3);
+            e.value64 = 3;  // sub-option 3, sliders 150 and 151 never set
+            Mode().SetEffect(3, e);
+            Mode().SetCurEffect(3);
+        }
+        Dlg().RefreshPages();
+        using S = CLedMsDlg_DaceSig;
+        EXPECT_TRUE(page->Slider(S::kSpeed).isVisible());
+        EXPECT_EQ(page->Slider(S::kFirst).isVisible(), hide == 0);
+        EXPECT_EQ(page->Slider(S::kSecond).isVisible(), hide == 0);
+        EXPECT_EQ(page->SecondMenu().isVisible(), hide == 0);
+        EXPECT_EQ(page->Slider(S::kFirst).GetValue(), 4);
+        EXPECT_EQ(page->Slider(S::kSecond).GetValue(), 3);
+        EXPECT_EQ(page->SliderText(S::kSpeed).right(1), "S");
+        ClickValue(page->Slider(S::kSpeed), 5);
+        EXPECT_EQ(Entry(3).speed, 5);
+        EXPECT_EQ(Entry(3).value64, 0x030403);
+        EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x2});
+        if (hide == 0) {
+            Choose(page->SecondMenu(), 2);
+            EXPECT_EQ(page->SubOption(), 2);
+            EXPECT_TRUE(page->Slider(S::kFirst).isVisible());
+            EXPECT_FALSE(page->Slider(S::kSecond).isVisible());
+            EXPECT_EQ(Entry(3).value64 & 0xFF, 2);
+            TakeApplied();
+        }
+        Click(page->ResetButton());
+        EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x2});
+    }
+}
+
+TEST_F(LightingVariant, TwoZonesKeepTheirOwnEntriesAndOneSelection) {
+    OpenVariant(0x302);
+    auto* page = dynamic_cast<CLedMsDlg_2Light*>(Container().LightingPage());
+    ASSERT_NE(page, nullptr);
+    // Both zones on an effect with colours.
+    Mode().SetCurEffect(1 + 1 * 65536);
+    Dlg().RefreshPages();
+    ASSERT_TRUE(page->Swatch(1, 2).isVisible());
+    const LightEffect first = Entry(0);
+    Click(page->Swatch(0, 1));
+    Click(page->Swatch(1, 2));  // the selection moves to the second zone
+    EXPECT_FALSE(page->Swatch(0, 1).IsSelected());
+    Click(*page->ColourPanel().findChild<QWidget*>("clrPanelPreset3"));
+    EXPECT_EQ(Entry(1).colours[2], 0x0000FF00u);
+    EXPECT_EQ(Entry(1).colourMask, 0x80u | (1u << 2));
+    EXPECT_EQ(Entry(0).colours, first.colours);
+    EXPECT_EQ(Entry(0).colourMask, 0x80u);
+    EXPECT_EQ(Mode().CurEffect(), 1 + 65536);
+    EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x2});
+    Click(page->ResetButton());
     EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x2});
 }
 
