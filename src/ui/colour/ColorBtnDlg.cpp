@@ -116,3 +116,7 @@ void CColorBtnDlg::OpenPicker() {
     QMetaObject::invokeMethod(
         this, [this, c, index] { emit colourPicked(c, index); }, Qt::QueuedConnection);
 }
+
+std::optional<QJsonValue> CColorBtnDlg::UiValue() const {
+    return QJsonValue(QString::asprintf("#%06X", unsigned(::colour::ToRgbHex(GetColour()))));
+}

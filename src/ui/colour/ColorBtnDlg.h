@@ -8,12 +8,16 @@
 #include <QWidget>
 
 #include "core/Geometry.h"
+#include "ui/controls/UiMapInfo.h"
 
 class MainDialogs;
 
-class CColorBtnDlg : public QWidget {
+class CColorBtnDlg : public QWidget, public UiMapInfo {
     Q_OBJECT
 public:
+    // The UI map shows the colour as "#RRGGBB" and the selection as checked.
+    std::optional<QJsonValue> UiValue() const override;
+    std::optional<bool> UiChecked() const override { return IsSelected(); }
     // ReportOnly: clicks only report; SingleClick: a left press opens a picker; DoubleClick: a
     // double click opens a picker.
     enum class ClickMode { ReportOnly = 0, SingleClick = 1, DoubleClick = 2 };
