@@ -76,6 +76,10 @@ void CKeyMarkDlg::SetupMarks() {
     const SensorCfg* sensor = CurrentSensorCfg();
     m_buttonCount = sensor ? std::clamp(sensor->nKM, 0, kMarks) : 0;
     const QImage& down = m_imgDown.isNull() ? m_imgNormal : m_imgDown;
+    // A mark at rest is clear: the picture under it shows through, lit by the preview where the
+    // mask says so (a copy of the plain picture there would hide the light).
+    QImage clear(m_imgNormal.size(), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
     for (int i = 0; i < kMarks; ++i) {
         CPngBtn& mark = m_marks[size_t(i)];
         const Rect r = sensor ? sensor->aMark[size_t(i)] : Rect{};
@@ -85,10 +89,9 @@ void CKeyMarkDlg::SetupMarks() {
             continue;
         }
         if (!mark.IsCreated())
-            mark.CreatePngBtnFromImages(this, m_imgNormal, m_imgNormal, down, rect, rect,
-                                        CPngBtn::kCheck);
+            mark.CreatePngBtnFromImages(this, clear, clear, down, rect, rect, CPngBtn::kCheck);
         else
-            mark.SetImages(rect, m_imgNormal, m_imgNormal, down);
+            mark.SetImages(rect, clear, clear, down);
         mark.setGeometry(rect);
         mark.SetCheck(i == m_highlighted);
         mark.show();
