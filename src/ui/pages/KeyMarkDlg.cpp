@@ -1,13 +1,26 @@
 #include "ui/pages/KeyMarkDlg.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "config/SensorCfg.h"
 #include "core/GlobalVar.h"
+#include "core/Log.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/skin/SkinImage.h"
 
 namespace {
+
+constexpr int kPerfLogMs = 5000;
+
+bool PerfLogEnabled() {
+    const char* value = std::getenv("VORLYN_PERF");
+    return value && std::strcmp(value, "1") == 0;
+}
 
 // The picture over the piece of the background under it.
 QImage OverBackground(const QImage& background, const QImage& picture, const QPoint& at) {
@@ -29,6 +42,12 @@ CKeyMarkDlg::CKeyMarkDlg(QWidget* parent) : QWidget(parent) {
         m_marks[i].setAttribute(Qt::WA_TransparentForMouseEvents);
         m_marks[i].hide();
     }
+    m_previewTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_previewTimer, &QTimer::timeout, this, &CKeyMarkDlg::Tick);
+    if (PerfLogEnabled()) {
+        connect(&m_perfTimer, &QTimer::timeout, this, &CKeyMarkDlg::LogCounters);
+        m_perfTimer.start(kPerfLogMs);
+    }
 }
 
 QImage CKeyMarkDlg::LoadPicture() {
@@ -46,13 +65,21 @@ void CKeyMarkDlg::Create(const QImage& background, const QPoint& at, MainDialogs
     // A mask of another size only costs the preview: the marks and the pages stay.
     if (!mask.message.empty() && dialogs) dialogs->ShowMessage(parentWidget(), mask.message);
     if (mask.status == MaskStatus::Loaded) m_mask = std::move(mask.mask);
+    m_lit = LitPicture::WithBands(m_rgbNormal, m_mask, kPreviewRowsPerBand, kPreviewBands);
+    m_litRowsPerBand = kPreviewRowsPerBand;
+    m_litBands = kPreviewBands;
     SetupMarks();
+    if (PerfLogEnabled()) StartMeasuredPreview();
 }
 
 void CKeyMarkDlg::SetupMarks() {
     const SensorCfg* sensor = CurrentSensorCfg();
     m_buttonCount = sensor ? std::clamp(sensor->nKM, 0, kMarks) : 0;
     const QImage& down = m_imgDown.isNull() ? m_imgNormal : m_imgDown;
+    // A mark at rest is clear: the picture under it shows through, lit by the preview where the
+    // mask says so (a copy of the plain picture there would hide the light).
+    QImage clear(m_imgNormal.size(), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
     for (int i = 0; i < kMarks; ++i) {
         CPngBtn& mark = m_marks[size_t(i)];
         const Rect r = sensor ? sensor->aMark[size_t(i)] : Rect{};
@@ -62,10 +89,9 @@ void CKeyMarkDlg::SetupMarks() {
             continue;
         }
         if (!mark.IsCreated())
-            mark.CreatePngBtnFromImages(this, m_imgNormal, m_imgNormal, down, rect, rect,
-                                        CPngBtn::kCheck);
+            mark.CreatePngBtnFromImages(this, clear, clear, down, rect, rect, CPngBtn::kCheck);
         else
-            mark.SetImages(rect, m_imgNormal, m_imgNormal, down);
+            mark.SetImages(rect, clear, clear, down);
         mark.setGeometry(rect);
         mark.SetCheck(i == m_highlighted);
         mark.show();
@@ -77,8 +103,129 @@ void CKeyMarkDlg::HighlightMark(int index) {
     for (int i = 0; i < kMarks; ++i) m_marks[size_t(i)].SetCheck(i == m_highlighted);
 }
 
-void CKeyMarkDlg::paintEvent(QPaintEvent*) {
+void CKeyMarkDlg::StartPreview(const PreviewDesc& desc) {
+    if (gVar.ms.nShowEffect == 0) return;
+    m_previewTimer.stop();
+    m_preview = PreviewAnimation(desc);
+    // Band descriptions may count their bands differently from the table built last.
+    if (m_preview.Banded() &&
+        (m_preview.RowsPerBand() != m_litRowsPerBand || m_preview.BandCount() != m_litBands)) {
+        m_litRowsPerBand = m_preview.RowsPerBand();
+        m_litBands = m_preview.BandCount();
+        m_lit = LitPicture::WithBands(m_rgbNormal, m_mask, m_litRowsPerBand, m_litBands);
+    }
+    m_preview.Step();
+    PaintFrame();
+    UpdateTimer();
+}
+
+void CKeyMarkDlg::StopPreview() {
+    m_previewTimer.stop();
+    m_preview = PreviewAnimation();
+    PaintFrame();
+}
+
+void CKeyMarkDlg::Tick() {
+    ++m_counters.ticks;
+    if (m_busy) {
+        ++m_counters.skipped;
+        return;
+    }
+    m_preview.Step();
+    PaintFrame();
+}
+
+void CKeyMarkDlg::PaintFrame() {
+    if (m_lit.Null()) return;
+    if (m_preview.Type() == PreviewType::None)
+        m_lit.ShowBase();
+    else if (m_preview.Banded())
+        m_lit.Paint(m_preview.Bands());
+    else
+        m_lit.Paint(m_preview.SingleColour());
+    update(m_lit.LitRect());
+}
+
+bool CKeyMarkDlg::CanBeSeen() const {
+    // A minimised window still counts its widgets as visible.
+    return m_shown && !(window()->windowState() & Qt::WindowMinimized);
+}
+
+void CKeyMarkDlg::UpdateTimer() {
+    const int period = m_preview.State().periodMs;
+    const bool run =
+        period > 0 && m_preview.Type() != PreviewType::None && !m_lit.Null() && CanBeSeen();
+    if (!run)
+        m_previewTimer.stop();
+    else if (!m_previewTimer.isActive() || m_previewTimer.interval() != period)
+        m_previewTimer.start(period);
+}
+
+bool CKeyMarkDlg::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            // Spontaneous show and hide events come with a window being restored or minimised;
+            // the others with the picture, a panel, a page or the window shown or hidden.
+            m_shown = true;
+            if (QWidget* top = window(); top != m_watchedWindow) {
+                if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+                top->installEventFilter(this);
+                m_watchedWindow = top;
+            }
+            UpdateTimer();
+            break;
+        case QEvent::Hide:
+            m_shown = false;
+            UpdateTimer();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+bool CKeyMarkDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange) UpdateTimer();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CKeyMarkDlg::paintEvent(QPaintEvent* event) {
     if (m_imgNormal.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, m_imgNormal);
+    const QRect area = event->rect();
+    const bool lit = m_preview.Type() != PreviewType::None && !m_lit.Null();
+    // The lit picture is computed at its own size whatever the screen's pixel ratio: the
+    // painter scales it like the plain picture.
+    p.drawImage(area.topLeft(), lit ? m_lit.Image() : m_imgNormal, area);
+    if (lit) ++m_counters.frames;
+}
+
+void CKeyMarkDlg::LogCounters() {
+    DebugLog("frames=%d ticks=%d skipped=%d", m_counters.frames, m_counters.ticks,
+             m_counters.skipped);
+    m_counters = {};
+}
+
+// For measuring the preview in the running program: VORLYN_PERF_PREVIEW=effect[,speed] starts
+// the standard lighting page's preview of that effect (brightness 4, first direction button,
+// the effect's default colours) when the picture is made. The lighting page replaces it with
+// its own preview as soon as it drives the picture.
+void CKeyMarkDlg::StartMeasuredPreview() {
+    const char* value = std::getenv("VORLYN_PERF_PREVIEW");
+    if (!value || !*value) return;
+    PreviewInputs in = ConfiguredPreviewInputs();
+    char* rest = nullptr;
+    in.effect = int(std::strtol(value, &rest, 10));
+    in.speed = rest && *rest == ',' ? int(std::strtol(rest + 1, nullptr, 10)) : 3;
+    in.brightness = 4;
+    if (in.effect >= 0 && size_t(in.effect) < gVar.ms.aLedEffect.size()) {
+        const LedEffect& effect = gVar.ms.aLedEffect[size_t(in.effect)];
+        const int offered = std::clamp(effect.aOpt[4], 0, int(effect.aClr.size()));
+        in.swatches.assign(effect.aClr.begin(), effect.aClr.begin() + offered);
+    }
+    if (const std::optional<PreviewDesc> desc = BuildStandardPreview(in)) {
+        DebugLog("preview: effect %d speed %d type %d period %d", in.effect, in.speed,
+                 int(desc->type), desc->periodMs);
+        StartPreview(*desc);
+    }
 }

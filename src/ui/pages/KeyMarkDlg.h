@@ -4,14 +4,26 @@
 // rectangles (lit with the piece of "mouse_dn.png" while highlighted) and keeps what the
 // lighting preview needs: the picture as red, green, blue bytes and the light mask "ms_mk.skn".
 // Marks only show state; the picture passes presses on to the window move.
+//
+// The lighting preview runs a preview description on a timer with the description's period and
+// paints each frame through the mask into the lit picture; only the lit rectangle is repainted.
+// The timer runs only while the picture can be seen: a hidden picture (another panel, page or
+// device, the window minimised or hidden) stops it, and showing the picture again resumes the
+// current description where it stood. While busy, ticks do not step the animation.
+// With VORLYN_PERF=1 the picture logs "frames=%d ticks=%d skipped=%d" every 5 s: repaints of
+// the picture while a description runs, timer ticks, and ticks skipped while busy, each counted
+// since the previous log line.
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "ui/controls/PngBtn.h"
+#include "ui/pages/PreviewDesc.h"
 #include "ui/skin/LightMask.h"
+#include "ui/skin/LitPicture.h"
 
 class MainDialogs;
 
@@ -39,15 +51,44 @@ public:
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
 
+    // Replaces the preview: copies the description, computes its first frame and starts the
+    // timer when the description has a period and the picture is visible. Does nothing when
+    // the mouse description does not show effects (ShowEffect 0).
+    void StartPreview(const PreviewDesc& desc);
+    // Drops the description and shows the plain picture.
+    void StopPreview();
+    // One tick of the preview timer: a step of the animation (none while busy) and a repaint
+    // of the lit rectangle.
+    void Tick();
+    const PreviewAnimation& Preview() const { return m_preview; }
+    bool PreviewTimerActive() const { return m_previewTimer.isActive(); }
+    int PreviewTimerPeriod() const { return m_previewTimer.interval(); }
+    // The picture with the current frame (null without a mask).
+    const LitPicture& Lit() const { return m_lit; }
+    struct PreviewCounters {
+        int frames = 0;   // repaints while a description runs
+        int ticks = 0;    // timer ticks
+        int skipped = 0;  // ticks without a step because the picture was busy
+    };
+    PreviewCounters Counters() const { return m_counters; }
+
     const QImage& NormalImage() const { return m_imgNormal; }
     const std::vector<uint8_t>& NormalRgb() const { return m_rgbNormal; }
     const LightMask& Mask() const { return m_mask; }
     bool HasMask() const { return !m_mask.Empty(); }
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintFrame();
+    void UpdateTimer();
+    bool CanBeSeen() const;
+    void LogCounters();
+    void StartMeasuredPreview();
+
     QImage m_imgNormal;
     QImage m_imgDown;
     std::vector<uint8_t> m_rgbNormal;
@@ -56,4 +97,14 @@ private:
     int m_buttonCount = 0;
     int m_highlighted = -1;
     bool m_busy = false;
+
+    PreviewAnimation m_preview;
+    LitPicture m_lit;
+    int m_litRowsPerBand = 0;  // the bands m_lit was built with
+    int m_litBands = 0;
+    QTimer m_previewTimer;
+    bool m_shown = false;  // between a show and a hide event, spontaneous ones included
+    QObject* m_watchedWindow = nullptr;
+    PreviewCounters m_counters;
+    QTimer m_perfTimer;
 };

@@ -52,8 +52,9 @@ MaskResult LoadLightMask(const std::string& baseName, const QImage& picture, boo
 }
 
 uint8_t BlendChannel(uint8_t alpha, uint8_t led, uint8_t base) {
-    const double a = alpha / 255.0;
-    return uint8_t(a * led + (1.0 - a) * base);
+    // In integers: floating point loses the exact value, e.g. alpha 5 over led = picture = 5
+    // would give 4.
+    return uint8_t((alpha * led + (255 - alpha) * base) / 255);
 }
 
 QImage PaintLight(const std::vector<uint8_t>& baseRgb, const LightMask& mask, Colour led) {

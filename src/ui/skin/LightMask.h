@@ -32,7 +32,8 @@ struct MaskResult {
 // A missing mask is only worth a message when the picture shows effects at all.
 MaskResult LoadLightMask(const std::string& baseName, const QImage& picture, bool showEffect);
 
-// One channel of a lit pixel: trunc(a/255 * led + (1 - a/255) * base).
+// One channel of a lit pixel: trunc(a/255 * led + (1 - a/255) * base), computed exactly as
+// (a * led + (255 - a) * base) / 255.
 uint8_t BlendChannel(uint8_t alpha, uint8_t led, uint8_t base);
 // The preview: the base picture with every masked pixel lit by the LED colour (0x00BBGGRR).
 QImage PaintLight(const std::vector<uint8_t>& baseRgb, const LightMask& mask, Colour led);
