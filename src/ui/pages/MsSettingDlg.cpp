@@ -5,8 +5,10 @@
 #include "core/GlobalVar.h"
 #include "ui/pages/DpiDlg.h"
 #include "ui/pages/KeyMarkDlg.h"
-#include "ui/pages/LedDlg.h"
 #include "ui/pages/LODDlg.h"
+#include "ui/pages/LedDlg.h"
+#include "ui/pages/LedMsDlgStd.h"
+#include "ui/pages/PreviewDesc.h"
 #include "ui/pages/SysDlg.h"
 #include "ui/skin/SkinImage.h"
 
@@ -41,6 +43,7 @@ void CMsSettingDlg::Create() {
     if (CLedDlg* lighting = MakeLightingPage(this)) {
         SetLightingPanel(lighting);
         lighting->Create();
+        connect(lighting, &CLedDlg::previewChanged, this, &CMsSettingDlg::UpdatePreview);
     }
     if (gVar.ms.nShowLOD != 0) {
         m_pLod = new CLODDlg(this);
@@ -163,4 +166,20 @@ void CMsSettingDlg::paintEvent(QPaintEvent* event) {
     if (m_subPage != kLiftOff || m_imgLiftOff.isNull()) return CPageDlg::paintEvent(event);
     QPainter p(this);
     p.drawImage(QPoint(0, 0), m_imgLiftOff, BackgroundArea());
+}
+
+void CMsSettingDlg::UpdatePreview() {
+    // Only the standard page drives the preview, and only once it has shown a profile.
+    const auto* page = dynamic_cast<const CLedMsDlg_DaceStd*>(m_pLighting);
+    if (!page || !m_pPicture || !page->Refreshed()) return;
+    PreviewInputs in = ConfiguredPreviewInputs();
+    in.effect = page->CurrentEffect();
+    in.swatches = page->VisibleColours();
+    in.speed = page->Speed();
+    in.brightness = page->Brightness();
+    in.direction = page->SecondDirection() ? DirectionButton::Second : DirectionButton::First;
+    if (const std::optional<PreviewDesc> desc = BuildStandardPreview(in))
+        m_pPicture->StartPreview(*desc);
+    else
+        m_pPicture->StopPreview();
 }

@@ -71,6 +71,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The standard lighting page changed what the mouse picture animates.
+    void UpdatePreview();
     void PlacePanel(CPageDlg* panel, const QImage& background);
     CPageDlg* Panel(int page) const;
 

@@ -65,13 +65,14 @@ protected:
                S().Click(menu->rect.topLeft() + QPoint(menu->rect.width() / 2, row * 20 + 10));
     }
     // Pixels of the mouse picture that differ between two screenshots.
-    static int ChangedPixels(const std::string& a, const std::string& b, const QRect& picture) {
+    static int ChangedPixels(const std::string& a, const std::string& b, const QRect& picture,
+                             const QRect& covered = QRect()) {
         const QImage first(QString::fromStdString(a)), second(QString::fromStdString(b));
         if (first.isNull() || second.isNull()) return -1;
         int changed = 0;
         for (int y = picture.top(); y <= picture.bottom(); y += 2)
             for (int x = picture.left(); x <= picture.right(); x += 2)
-                changed += first.pixel(x, y) != second.pixel(x, y);
+                changed += !covered.contains(x, y) && first.pixel(x, y) != second.pixel(x, y);
         return changed;
     }
     static void Pause(int ms) {
@@ -154,10 +155,12 @@ TEST_F(DesktopLighting, EffectsColoursAndThePreview) {
                          std::to_string(strip.Centre().y()), "click", "--repeat", "2", "--delay",
                          "60", "1"}));
     Shown("clrDlgOk");
+    // The dialog lies over part of the picture; the rest of the picture must stand still.
+    const QRect dialog = Shown("clrDlg").rect;
     const std::string c = S().Screenshot("w24-led-dialog-a");
     Pause(400);
     const std::string d = S().Screenshot("w24-led-dialog-b");
-    EXPECT_EQ(ChangedPixels(c, d, picture), 0);
+    EXPECT_EQ(ChangedPixels(c, d, picture, dialog), 0);
     ASSERT_TRUE(S().ClickControl("clrDlgExit"));
     EXPECT_TRUE(WaitUntil([] { return !S().Control("clrDlgOk"); }, 5000));
     const std::string e = S().Screenshot("w24-led-after-dialog-a");

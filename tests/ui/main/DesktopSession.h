@@ -295,10 +295,17 @@ public:
         const auto map = Map();
         return map ? Find(*map, name) : std::nullopt;
     }
+    // Controls of several pages may share a name (each colour panel has its presets): the one
+    // shown wins, else the first.
     static std::optional<UiControl> Find(const QJsonObject& map, const QString& name) {
-        for (const QJsonValue& v : map["controls"].toArray())
-            if (v["name"].toString() == name) return ToControl(v.toObject());
-        return std::nullopt;
+        std::optional<UiControl> first;
+        for (const QJsonValue& v : map["controls"].toArray()) {
+            if (v["name"].toString() != name) continue;
+            UiControl c = ToControl(v.toObject());
+            if (c.visible) return c;
+            if (!first) first = c;
+        }
+        return first;
     }
     static UiControl ToControl(const QJsonObject& r) {
         UiControl c;
