@@ -1,0 +1,1224 @@
+#include "ui/pages/MacroDlg.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+
+#include "config/AppSettings.h"
+#include "core/Folders.h"
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
+#include "profile/MacroFiles.h"
+#include "profile/ProfileCommands.h"
+#include "profile/SafeNames.h"
+#include "text/Catalogue.h"
+#include "ui/controls/BusyGuard.h"
+#include "ui/controls/MsgDlg.h"
+#include "ui/controls/QtVirtualKey.h"
+#include "ui/controls/SkinMenu.h"
+#include "ui/controls/TempDlg.h"
+#include "ui/main/MainDialogs.h"
+#include "ui/skin/SkinImage.h"
+
+namespace {
+
+constexpr int kMacroMenuTag = 261;
+constexpr int kEventMenuTag = 262;
+constexpr int kInsertMenuTag = 263;
+constexpr int kMenuWidth = 170;
+constexpr QRect kRecordRect = Rc(789, 560, 1020, 618);
+constexpr QSize kOperationSize(115, 52);
+constexpr int kOperationGap = 4;
+constexpr int kIconLeft = 25;
+constexpr const char* kCapacityText = "The number of key has reached its maximum.";
+// The corner the page leaves to the main window (its profile list).
+constexpr QSize kCorner(280, 310);
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint32_t OpaqueArgb(Colour colour) {
+    return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A picture stretched to another size with its corners kept: the border pixels at each edge
+// keep their size, the middle parts are stretched.
+QImage StretchFramed(const QImage& source, QSize size, int border) {
+    if (source.isNull()) return {};
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int sw = source.width(), sh = source.height(), w = size.width(), h = size.height();
+    const int b = std::min({border, sw / 2, sh / 2, w / 2, h / 2});
+    const int xs[4] = {0, b, sw - b, sw}, ys[4] = {0, b, sh - b, sh};
+    const int xd[4] = {0, b, w - b, w}, yd[4] = {0, b, h - b, h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const QRect from(QPoint(xs[col], ys[row]), QPoint(xs[col + 1] - 1, ys[row + 1] - 1));
+            const QRect to(QPoint(xd[col], yd[row]), QPoint(xd[col + 1] - 1, yd[row + 1] - 1));
+            if (from.isValid() && to.isValid()) p.drawImage(to, source, from);
+        }
+    return out;
+}
+
+// The page font, made smaller until every word of the text fits the width (9 pixels at least).
+QFont FittingFont(const QString& text, int width) {
+    QFont font = CPageDlg::PageFont();
+    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    for (int size = font.pixelSize(); size > 9; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+            return metrics.horizontalAdvance(word) <= width;
+        });
+        if (fits) break;
+    }
+    return font;
+}
+
+const char* KindWord(MacroItemKind kind) {
+    switch (kind) {
+        case MacroItemKind::Release:
+            return "release";
+        case MacroItemKind::Press:
+            return "press";
+        case MacroItemKind::Delay:
+            return "delay";
+        case MacroItemKind::Move:
+            return "move";
+        case MacroItemKind::Scroll:
+            return "scroll";
+    }
+    return "";
+}
+
+// The key the key-capture dialog gives for a stroke: the captured key, or the left-hand key of
+// the first held modifier in the order Ctrl, Shift, Alt, Windows.
+std::optional<uint8_t> StrokeKey(const std::array<uint8_t, 4>& key) {
+    if (key[1] != 0) return key[1];
+    const uint8_t held = key[0];
+    if (held & (CMsgDlg::kLCtrl | CMsgDlg::kRCtrl)) return uint8_t(0xA2);
+    if (held & (CMsgDlg::kLShift | CMsgDlg::kRShift)) return uint8_t(0xA0);
+    if (held & (CMsgDlg::kLAlt | CMsgDlg::kRAlt)) return uint8_t(0xA4);
+    if (held & (CMsgDlg::kLWin | CMsgDlg::kRWin)) return uint8_t(0x5B);
+    return std::nullopt;
+}
+
+// Digits typed into the value dialog; too many digits count as the largest value.
+int64_t TypedNumber(const QString& text) {
+    int64_t value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit()) return 0;
+        value = std::min<int64_t>(value * 10 + c.digitValue(), int64_t(1) << 40);
+    }
+    return value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The lists
+
+std::optional<QString> CMacroTree::UiCaption() const {
+    if (!m_describe) return std::nullopt;
+    return m_describe();
+}
+
+void CMacroTree::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        emit stepReleased(ControlId(), event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    }
+    CTreeCtrlEx::keyReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+CMacroDlg::CMacroDlg(QWidget* parent)
+    : CPageDlg(parent),
+      m_clock(SteadyMs),
+      m_autoDelay(this),
+      m_insert(this),
+      m_save(this),
+      m_record(this) {
+    for (CPngBtn& radio : m_loop) radio.setParent(this);
+    for (CPngBtn& op : m_ops) op.setParent(this);
+    m_pendingRelease.setSingleShot(true);
+    m_pendingRelease.setInterval(60);
+    connect(&m_pendingRelease, &QTimer::timeout, this, &CMacroDlg::FlushPendingRelease);
+}
+
+CMacroDlg::~CMacroDlg() {
+    if (m_recording) qApp->removeEventFilter(this);
+}
+
+void CMacroDlg::Create() {
+    if (m_created) return;
+    m_limits = CurrentMacroLimits();
+    const char* icons[5] = {"mac_keyup.png", "mac_keydn.png", "mac_delay.png", "MV_N.png",
+                            "SR_N.png"};
+    for (size_t i = 0; i < m_icons.size(); ++i) m_icons[i] = LoadSkinImage(icons[i]);
+    CreateLists();
+    CreateOptions();
+    CreateButtons();
+    ApplyTexts();
+    m_created = true;
+}
+
+void CMacroDlg::CreateLists() {
+    auto make = [this](const char* name, const QRect& rect, int id, bool folders) {
+        auto* list = new CMacroTree(this);
+        list->setObjectName(name);
+        const bool transparent = gVar.nListTrans != 0;
+        const std::string expanded = folders ? SkinFilePath("tree_expanded.png") : "";
+        const std::string collapsed = folders ? SkinFilePath("tree_collapsed.png") : "";
+        list->CreateTree(transparent ? PageBackground() : QImage(), expanded, collapsed, rect,
+                         transparent ? rect : QRect(), this, id, nullptr);
+        // With ListTrans the lists show the page under them, veiled by its low byte.
+        if (transparent) list->SetVeilAlpha(gVar.nListTrans & 0xFF);
+        const Colour selection =
+            gVar.clrLstBoxItem == gVar.clrLstBoxBkg ? gVar.clrBtnTxtDn : gVar.clrLstBoxItem;
+        list->SetColours(OpaqueArgb(gVar.clrLstBoxBkg), OpaqueArgb(selection), gVar.clrLstBoxTxtNr,
+                         gVar.clrLstBoxTxtDn);
+        list->SetIconSize(16, 16);
+        // A click on the selected row is a selection again (the list may show another macro).
+        list->SetKeepSelectionOnRepeat(false);
+        connect(list, &CMacroTree::stepReleased, this, &CMacroDlg::OnStep);
+        return list;
+    };
+    const QRect list = ToQRect(gVar.rcMacroList), events = ToQRect(gVar.rcKeyList);
+    // The labels stand centred 28 to 10 pixels above their lists.
+    m_rcMacroLabel =
+        QRect(QPoint(list.left(), list.top() - 28), QPoint(list.right(), list.top() - 11));
+    m_rcEventLabel =
+        QRect(QPoint(events.left(), events.top() - 28), QPoint(events.right(), events.top() - 11));
+    m_macroList = make("macroList", list, kMacroListId, gVar.nMacroDir != 0);
+    m_macroList->SetGroupLimit(int(CMacroStore::kMaxDepth));
+    m_eventList = make("macroEvents", events, kEventListId, false);
+    connect(m_macroList, &CTreeCtrlEx::itemPressed, this, &CMacroDlg::OnMacroPressed);
+    connect(m_macroList, &CTreeCtrlEx::rightReleased, this, &CMacroDlg::OnMacroRightClick);
+    connect(m_macroList, &CTreeCtrlEx::deleteReleased, this, [this] {
+        if (!m_recording) DeleteSelected();
+    });
+    connect(m_eventList, &CTreeCtrlEx::itemDoubleClicked, this, [this](int, TreeItem item) {
+        if (item != 0) RunCommand(kEditEvent);
+    });
+    connect(m_eventList, &CTreeCtrlEx::rightReleased, this, &CMacroDlg::OnEventRightClick);
+    connect(m_eventList, &CTreeCtrlEx::deleteReleased, this, [this] {
+        if (!m_recording) DeleteEvent();
+    });
+    m_macroList->SetDescription([this] {
+        QStringList lines;
+        std::function<void(const MacroNode&, const QString&)> walk = [&](const MacroNode& folder,
+                                                                         const QString& path) {
+            for (const auto& child : folder.children) {
+                const QString name = path + Q(child->name);
+                lines << (child->folder ? name + "/" : name);
+                if (child->folder) walk(*child, name + "/");
+            }
+        };
+        if (m_store) walk(m_store->Tree(MacroKind::Ordinary), QString());
+        return lines.join('\n');
+    });
+    m_eventList->SetDescription([this] {
+        QStringList lines;
+        for (const MacroItem& item : m_items)
+            lines << QString("%1 %2").arg(KindWord(item.kind), Q(MacroItemText(item)));
+        return lines.join('\n');
+    });
+}
+
+void CMacroDlg::CreateOptions() {
+    const QRect events = ToQRect(gVar.rcKeyList);
+    const int x = gVar.nMacro_Opt_X;
+    const bool tips = gVar.nBtnTips != 0;
+    m_autoDelay.setObjectName("macroAutoDelay");
+    m_autoDelay.CreatePngBtn(this, "check_nr.png", "check_ov.png", "check_dn.png", x, events.top(),
+                             PageBackground(), CPngBtn::kCheck, tips, "");
+    m_autoDelay.SetCheck(true);
+    connect(&m_autoDelay, &CPngBtn::clicked, this, &CMacroDlg::OnAutoDelay);
+    const int labelRight = width() - 8;
+    const QRect check(x, events.top(), 18, 18);
+    m_rcAutoLabel = QRect(QPoint(check.right() + 1 + 8, check.top() - 2),
+                          QPoint(labelRight, check.bottom() + 2));
+
+    int top = check.bottom() + 1 + 10;
+    for (int mode = 0; mode < 3; ++mode) {
+        CPngBtn& radio = m_loop[size_t(mode)];
+        radio.setObjectName(QString("macroLoop%1").arg(mode));
+        radio.CreatePngBtn(this, "radio_nr.png", "radio_ov.png", "radio_dn.png", x, top,
+                           PageBackground(), CPngBtn::kCheck, tips, "");
+        connect(&radio, &CPngBtn::clicked, this, [this, mode] { OnLoop(mode); });
+        const QRect r(x, top, 17, 17);
+        m_rcLoopLabel[size_t(mode)] =
+            QRect(QPoint(r.right() + 1 + 8, r.top() - 2), QPoint(labelRight, r.bottom() + 2));
+        top = r.bottom() + 1 + 10;
+        if (mode != 0) continue;
+        // The count box sits under the first radio's label; the other radios follow it.
+        const QRect box(QPoint(r.right() + 1 + 8, r.bottom() + 1 + 5),
+                        QPoint(r.right() + 88, r.bottom() + 27));
+        m_repeat = new QLineEdit(this);
+        m_repeat->setObjectName("macroRepeat");
+        m_repeat->setGeometry(box);
+        m_repeat->setFont(PageFont());
+        m_repeat->setValidator(
+            new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), m_repeat));
+        m_repeat->setStyleSheet(
+            "QLineEdit { background: rgb(20, 20, 20); color: rgb(200, 200, 200); "
+            "border: 1px solid #2b313d; padding: 0 4px; }");
+        m_repeat->setText("1");
+        connect(m_repeat, &QLineEdit::textEdited, this, &CMacroDlg::OnRepeatEdited);
+        m_rcRange =
+            QRect(QPoint(box.right() + 1 + 10, box.top()), QPoint(labelRight, box.bottom()));
+        top = box.bottom() + 1 + 10;
+    }
+    SetLoopMode(0);
+
+    const int insertTop = top - 10 + 80;
+    m_insert.setObjectName("macroInsert");
+    m_insert.CreatePngBtnEx(this, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png",
+                            QRect(x, insertTop, 205, 24), CPngBtn::kPush, false, false, "");
+    m_insert.SetBackgroundPiece(BackgroundPieceAt(m_insert.geometry()));
+    connect(&m_insert, &CPngBtn::clicked, this, &CMacroDlg::OpenInsertMenu);
+    m_rcInsertLabel = QRect(QPoint(x, insertTop - 24), QPoint(labelRight, insertTop - 4));
+
+    m_save.setObjectName("macroSave");
+    m_save.CreatePngBtn(this, "Button_nr.png", "Button_ov.png", "Button_nr.png", x,
+                        m_insert.geometry().bottom() + 1 + 50, PageBackground(), CPngBtn::kPush,
+                        false, "");
+    m_save.hide();
+    connect(&m_save, &CPngBtn::clicked, this, [this] {
+        if (!RefusedWhileRecording()) SaveShown();
+    });
+}
+
+void CMacroDlg::CreateButtons() {
+    const QImage normal = LoadSkinImage("btn_nr.png");
+    const QImage hover = LoadSkinImage("btn_ov.png");
+    constexpr int kBorder = 8;
+    m_record.setObjectName("macroRecord");
+    const QImage recNormal = StretchFramed(normal, kRecordRect.size(), kBorder);
+    const QImage recHover = StretchFramed(hover, kRecordRect.size(), kBorder);
+    if (m_record.CreatePngBtnFromImages(this, recNormal, recHover, recHover, kRecordRect,
+                                        std::nullopt, CPngBtn::kPush)) {
+        m_record.SetBackgroundPiece(BackgroundPieceAt(kRecordRect));
+        m_record.SetIcon(LoadSkinImage("mac_rec_nr.png"), 60);
+        m_record.SetTextColours(gVar.clrBtnTxtNr, gVar.clrBtnTxtOv, gVar.clrBtnTxtDn);
+    }
+    connect(&m_record, &CPngBtn::clicked, this, &CMacroDlg::OnRecordButton);
+
+    const QRect list = ToQRect(gVar.rcMacroList);
+    m_rcHint = QRect(QPoint(list.left(), list.bottom() + 1 + 10),
+                     QPoint(list.left() + 400 - 1, list.bottom() + 30));
+    if (gVar.nMacOperBtn == 0) return;
+    const char* icons[4] = {"mac_add_nr.png", "mac_del_nr.png", "mac_edit_nr.png",
+                            "mac_del_nr.png"};
+    const int commands[4] = {kNewMacro, kDelete, kEditEvent, kDeleteEvent};
+    const char* names[4] = {"macroOpNew", "macroOpDelete", "macroOpEdit", "macroOpDeleteEvent"};
+    const QImage opNormal = StretchFramed(normal, kOperationSize, kBorder);
+    const QImage opHover = StretchFramed(hover, kOperationSize, kBorder);
+    for (int i = 0; i < 4; ++i) {
+        CPngBtn& op = m_ops[size_t(i)];
+        op.setObjectName(names[i]);
+        const QRect rect(QPoint(list.left() + i * (kOperationSize.width() + kOperationGap),
+                                list.bottom() + 1 + 8),
+                         kOperationSize);
+        if (!op.CreatePngBtnFromImages(this, opNormal, opHover, opHover, rect, std::nullopt,
+                                       CPngBtn::kPush))
+            continue;
+        op.SetBackgroundPiece(BackgroundPieceAt(rect));
+        op.SetIcon(LoadSkinImage(icons[i]), kIconLeft);
+        op.SetTextColours(gVar.clrBtnTxtNr, gVar.clrBtnTxtOv, gVar.clrBtnTxtDn);
+        const int command = commands[i];
+        connect(&op, &CPngBtn::clicked, this, [this, command] { RunCommand(command); });
+    }
+}
+
+void CMacroDlg::ApplyTexts() {
+    const std::string record = Tc(m_recording ? "tc_macro_stop" : "tc_macro_start");
+    m_record.SetCaption(record, 60 + 24 + 10);
+    m_record.SetTooltip(record);
+    m_save.SetCaption(Tc("tc_macro_msg32"));
+    m_save.SetTooltip(Tc("tc_macro_msg19"));
+    const char* ops[4] = {"tc_macro_msg5", "tc_macro_msg10", "tc_macro_msg7", "tc_macro_msg10"};
+    // Captions beside the icon take two lines when they need them.
+    constexpr int kCaptionLeft = kIconLeft + 24 + 6;
+    const int room = kOperationSize.width() - kCaptionLeft - 4;
+    for (size_t i = 0; i < m_ops.size(); ++i) {
+        if (!m_ops[i].IsCreated()) continue;
+        const std::string& caption = Tc(ops[i]);
+        m_ops[i].SetCaptionFont(FittingFont(Q(caption), room));
+        m_ops[i].SetTextFormat(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+        m_ops[i].SetCaption(caption, kCaptionLeft);
+        m_ops[i].SetTooltip(caption);
+    }
+}
+
+void CMacroDlg::ReloadTexts() {
+    ApplyTexts();
+    if (m_created) RenderEvents(SelectedRow());
+    update();
+}
+
+void CMacroDlg::resizeEvent(QResizeEvent* event) {
+    CPageDlg::resizeEvent(event);
+    QRegion shape(rect());
+    shape -= QRegion(QRect(QPoint(0, 0), kCorner));
+    setMask(shape);
+}
+
+void CMacroDlg::paintEvent(QPaintEvent* event) {
+    CPageDlg::paintEvent(event);
+    QPainter p(this);
+    p.setFont(PageFont());
+    DrawLabel(p, m_rcMacroLabel, Tc("tc_macro_list"), Qt::AlignHCenter);
+    DrawLabel(p, m_rcEventLabel, Tc("tc_macro_key_list"), Qt::AlignHCenter);
+    DrawLabel(p, m_rcAutoLabel, Tc("tc_macro_auto"));
+    const char* loops[3] = {"tc_macro_loop1", "tc_macro_loop3", "tc_macro_loop2"};
+    for (size_t i = 0; i < m_rcLoopLabel.size(); ++i) DrawLabel(p, m_rcLoopLabel[i], Tc(loops[i]));
+    if (m_repeat && m_repeat->isVisibleTo(this))
+        DrawLabel(p, m_rcRange, Format("1 ~ %u", m_limits.maxRepeat));
+    DrawLabel(p, m_rcInsertLabel, Tc("tc_macro_loop"));
+    if (gVar.nMacOperBtn == 0) DrawLabel(p, m_rcHint, Tc("tc_macro_msg9"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The macro list
+
+void CMacroDlg::FillMacroList() {
+    if (!m_created || !m_store) return;
+    if (m_recording) StopRecording();
+    m_macroList->DeleteAll();
+    m_nodeOf.clear();
+    m_current = nullptr;
+    AddNodeItems(0, m_store->Tree(MacroKind::Ordinary));
+    // The macro shown before (its node may have been replaced) is shown again from its record.
+    MacroNode* shown =
+        m_shownId ? m_store->Tree(MacroKind::Ordinary).FindMacro(m_shownId) : nullptr;
+    if (shown) m_macroList->SelectItem(ItemOf(shown));
+    ShowMacro(shown);
+}
+
+void CMacroDlg::AddNodeItems(TreeItem parentItem, const MacroNode& folder) {
+    for (const auto& child : folder.children) {
+        const TreeItem item = AddNodeItem(parentItem, *child);
+        if (item && child->folder) AddNodeItems(item, *child);
+    }
+}
+
+TreeItem CMacroDlg::AddNodeItem(TreeItem parentItem, MacroNode& node) {
+    TreeItem item = 0;
+    if (node.folder) {
+        item =
+            node.iconPath.empty()
+                ? m_macroList->AddItem(true, parentItem, false, QImage(), false, node.name, 0, 0, 0)
+                : m_macroList->AddItemWithIconFile(true, parentItem, false, node.iconPath,
+                                                   node.name, 0, 0, 0);
+    } else {
+        item = m_macroList->AddItem(false, parentItem, false, QImage(), false, node.name,
+                                    int32_t(node.macroId), 0, 0);
+    }
+    if (item) m_nodeOf[item] = &node;
+    return item;
+}
+
+MacroNode* CMacroDlg::NodeOf(TreeItem item) const {
+    const auto it = m_nodeOf.find(item);
+    return it == m_nodeOf.end() ? nullptr : it->second;
+}
+
+TreeItem CMacroDlg::ItemOf(const MacroNode* node) const {
+    for (const auto& [item, n] : m_nodeOf)
+        if (n == node) return item;
+    return 0;
+}
+
+MacroNode* CMacroDlg::SelectedFolder() const {
+    MacroNode* node = SelectedNode();
+    return node && node->folder ? node : nullptr;
+}
+
+void CMacroDlg::ForgetItems(TreeItem item) {
+    m_macroList->ForEachChild(
+        item,
+        [this](TreeItem child, TreeItemRecord*, const std::string&) {
+            m_nodeOf.erase(child);
+            return 0;
+        },
+        true);
+    m_nodeOf.erase(item);
+}
+
+std::vector<TreeItem> CMacroDlg::VisibleMacroRows() const {
+    std::vector<TreeItem> rows;
+    std::function<void(const MacroNode&)> walk = [&](const MacroNode& folder) {
+        for (const auto& child : folder.children) {
+            const TreeItem item = ItemOf(child.get());
+            if (!item) continue;
+            rows.push_back(item);
+            const TreeItemRecord* record = m_macroList->FindRecord(item);
+            if (child->folder && record && record->expanded) walk(*child);
+        }
+    };
+    if (m_store) walk(m_store->Tree(MacroKind::Ordinary));
+    return rows;
+}
+
+void CMacroDlg::OnMacroPressed(int, TreeItem item) {
+    if (m_recording) return;
+    ShowMacro(NodeOf(item));
+}
+
+void CMacroDlg::OnMacroRightClick(int, TreeItem item) {
+    if (m_recording || gVar.nMacOperBtn != 0) return;
+    // The menu acts on the item under the pointer, which is now the one shown.
+    MacroNode* node = NodeOf(item);
+    ShowMacro(node);
+    const bool folders = gVar.nMacroDir != 0;
+    std::vector<MenuItem> items;
+    size_t n = 0;
+    auto add = [&](int id, const char* text) {
+        AddMenuItem(items, kMenuTopLevel, n++, uint32_t(id), Tc(text));
+    };
+    if (!node) {
+        add(kNewMacro, "tc_macro_msg5");
+        add(kImport, "tc_macro_msg3");
+        if (folders) {
+            add(kNewFolder, "tc_macro_msg6");
+            add(kImportFolder, "tc_macro_msg21");
+            add(kImportIntoFolder, "tc_macro_msg22");
+        }
+    } else {
+        add(kNewMacro, "tc_macro_msg5");
+        if (folders) add(kNewFolder, "tc_macro_msg6");
+        add(kDelete, "tc_macro_msg10");
+        if (!node->folder) add(kExport, "tc_macro_msg4");
+        add(kImport, "tc_macro_msg3");
+        add(kRename, "tc_macro_msg20");
+        if (folders) {
+            add(kImportFolder, "tc_macro_msg21");
+            add(kImportIntoFolder, "tc_macro_msg22");
+        }
+    }
+    SkinMenu* menu = OpenSkinMenu(gAppFont, int(n), this, kMenuWidth, QCursor::pos(),
+                                  ConfiguredMenuColours(), kMacroMenuTag, items);
+    if (menu)
+        connect(menu, &SkinMenu::chosen, this, [this](int id, int tag) {
+            DestroyPoplix();
+            if (tag == kMacroMenuTag) RunCommand(id);
+        });
+}
+
+void CMacroDlg::OnStep(int controlId, int delta) {
+    if (m_recording) return;
+    if (controlId == kEventListId) {
+        const int row = SelectedRow();
+        const int next = row < 0 ? (delta > 0 ? 0 : int(m_rows.size()) - 1) : row + delta;
+        if (next >= 0 && next < int(m_rows.size())) m_eventList->SelectItem(m_rows[size_t(next)]);
+        return;
+    }
+    const std::vector<TreeItem> rows = VisibleMacroRows();
+    const auto at = std::find(rows.begin(), rows.end(), m_macroList->Selected());
+    const int row = at == rows.end() ? -1 : int(at - rows.begin());
+    const int next = row < 0 ? (delta > 0 ? 0 : int(rows.size()) - 1) : row + delta;
+    if (next < 0 || next >= int(rows.size())) return;
+    m_macroList->SelectItem(rows[size_t(next)]);
+    ShowMacro(NodeOf(rows[size_t(next)]));
+}
+
+void CMacroDlg::ShowMacro(MacroNode* node) {
+    m_save.hide();
+    m_current = node && !node->folder ? node : nullptr;
+    const MacroRecord* record = ShownRecord();
+    if (!record) m_current = nullptr;
+    m_shownId = m_current ? m_current->macroId : 0;
+    m_items = record ? LoadMacroItems(*record, m_limits.eventLimit) : std::vector<MacroItem>{};
+    if (record) ShowOptions(*record);
+    RenderEvents(-1);
+}
+
+MacroRecord* CMacroDlg::ShownRecord() const {
+    if (!m_current || !m_store) return nullptr;
+    return m_store->List(MacroKind::Ordinary).Find(m_current->macroId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The event list
+
+void CMacroDlg::RenderEvents(int selectRow) {
+    m_eventList->DeleteAll();
+    m_rows.clear();
+    for (const MacroItem& item : m_items) {
+        const QImage& icon = m_icons[size_t(item.kind)];
+        m_rows.push_back(m_eventList->AddItem(false, 0, false, icon, false, MacroItemText(item),
+                                              int32_t(item.value), int32_t(item.kind), 0));
+    }
+    if (selectRow >= 0 && selectRow < int(m_rows.size()))
+        m_eventList->SelectItem(m_rows[size_t(selectRow)]);
+}
+
+void CMacroDlg::AppendRows(const std::vector<MacroItem>& rows) {
+    for (const MacroItem& item : rows) {
+        m_items.push_back(item);
+        const QImage& icon = m_icons[size_t(item.kind)];
+        m_rows.push_back(m_eventList->AddItem(false, 0, false, icon, false, MacroItemText(item),
+                                              int32_t(item.value), int32_t(item.kind), 0));
+    }
+    if (!rows.empty()) {
+        QScrollBar* bar = m_eventList->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+}
+
+int CMacroDlg::SelectedRow() const {
+    const auto at = std::find(m_rows.begin(), m_rows.end(), m_eventList->Selected());
+    return at == m_rows.end() ? -1 : int(at - m_rows.begin());
+}
+
+void CMacroDlg::InsertRows(const std::vector<MacroItem>& rows) {
+    if (rows.empty()) return;
+    const int selected = SelectedRow();
+    const size_t at = selected < 0 ? m_items.size() : size_t(selected) + 1;
+    m_items.insert(m_items.begin() + ptrdiff_t(at), rows.begin(), rows.end());
+    RenderEvents(int(at + rows.size()) - 1);
+    MarkMacroChanged(MacroRecord::kEventsChanged);
+}
+
+void CMacroDlg::OnEventRightClick(int, TreeItem item) {
+    if (m_recording || gVar.nMacOperBtn != 0 || item == 0) return;
+    std::vector<MenuItem> items;
+    AddMenuItem(items, kMenuTopLevel, 0, kEditEvent, Tc("tc_macro_msg7"));
+    AddMenuItem(items, kMenuTopLevel, 1, kDeleteEvent, Tc("tc_macro_msg10"));
+    SkinMenu* menu = OpenSkinMenu(gAppFont, 2, this, kMenuWidth, QCursor::pos(),
+                                  ConfiguredMenuColours(), kEventMenuTag, items);
+    if (menu)
+        connect(menu, &SkinMenu::chosen, this, [this](int id, int tag) {
+            DestroyPoplix();
+            if (tag == kEventMenuTag) RunCommand(id);
+        });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+void CMacroDlg::ShowOptions(const MacroRecord& record) {
+    m_autoDelay.SetCheck(record.AutoDelay() != 0);
+    SetLoopMode(std::clamp(record.LoopMode(), 0, 2));
+    if (LoopMode() == 0) m_repeat->setText(QString::number(std::max<int>(record.Repeat(), 1)));
+}
+
+void CMacroDlg::SetLoopMode(int mode) {
+    for (int i = 0; i < 3; ++i) m_loop[size_t(i)].SetCheck(i == mode);
+    if (mode == 0) {
+        if (m_repeat->text().isEmpty()) m_repeat->setText("1");
+    } else {
+        m_repeat->clear();
+    }
+    m_repeat->setVisible(mode == 0 && !m_recording);
+    update(m_rcRange);
+}
+
+int CMacroDlg::LoopMode() const {
+    for (int i = 0; i < 3; ++i)
+        if (m_loop[size_t(i)].GetCheck()) return i;
+    return 0;
+}
+
+void CMacroDlg::OnAutoDelay() {
+    if (RefusedWhileRecording()) return;
+    m_autoDelay.SetCheck(!m_autoDelay.GetCheck());
+    MarkMacroChanged(MacroRecord::kSettingsChanged);
+}
+
+void CMacroDlg::OnLoop(int mode) {
+    if (RefusedWhileRecording()) return;
+    if (mode == 0) m_repeat->setText("1");
+    SetLoopMode(mode);
+    MarkMacroChanged(MacroRecord::kSettingsChanged);
+}
+
+void CMacroDlg::OnRepeatEdited(const QString& text) {
+    const auto value = RepeatFromText(text.toStdString(), m_limits.maxRepeat);
+    if (!value) return;
+    const QString shown = QString::number(*value);
+    if (shown != text) m_repeat->setText(shown);
+    MarkMacroChanged(MacroRecord::kSettingsChanged);
+}
+
+void CMacroDlg::CopyOptions(MacroRecord& record) const {
+    const int mode = LoopMode();
+    record.SetLoopMode(mode);
+    record.SetAutoDelay(m_autoDelay.GetCheck() ? 1 : 0);
+    if (mode == 0)
+        record.SetRepeat(uint8_t(
+            RepeatFromText(m_repeat->text().toStdString(), m_limits.maxRepeat).value_or(1)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes and saving
+
+void CMacroDlg::MarkMacroChanged(uint32_t flags) {
+    MacroRecord* record = ShownRecord();
+    if (!record) return;
+    {
+        auto lock = LockProfile();
+        record->MarkChanged(flags);
+    }
+    if (gVar.nAutoSaveMacro != 0)
+        SaveShown();
+    else
+        m_save.show();
+}
+
+void CMacroDlg::SaveShown() {
+    m_save.hide();
+    MacroRecord* record = ShownRecord();
+    if (!record) return;
+    const uint32_t flags = record->Flags();
+    std::optional<StoredMacroEvents> stored;
+    if (flags & MacroRecord::kEventsChanged) stored = ConvertForStorage(m_items, m_limits);
+    std::string failure;
+    bool written = false;
+    {
+        auto lock = LockProfile();
+        if (flags & MacroRecord::kSettingsChanged) CopyOptions(*record);
+        if (stored) SetMacroEvents(*record, stored->events);
+        written = m_store->Flush(MacroKind::Ordinary, m_current, failure);
+    }
+    if (stored) {
+        if (stored->items != m_items) {
+            // The rows before the first event are gone: the list shows what was stored.
+            const int removed = int(m_items.size() - stored->items.size());
+            const int selected = SelectedRow();
+            m_items = std::move(stored->items);
+            RenderEvents(selected - removed);
+        }
+        for (size_t i = 0; i < stored->zeroCodes; ++i) DebugLog("Capture keycode=0");
+        if (stored->zeroCodes > 0 && gDebugLevel != 0) {
+            BusyGuard busy(this);
+            Ui().MessageBox(this, "Capture keycode=0", "Warning");
+        }
+    }
+    if (!failure.empty()) Tell(failure);
+    if (written && (flags & MacroRecord::kChangedBits)) ApplyIfAssigned(record->Id());
+}
+
+void CMacroDlg::ApplyIfAssigned(uint32_t macroId) {
+    // With ApplyNow an edit reaches the mouse at once: a saved macro that a button of the
+    // current profile uses is sent again.
+    if (gVar.nApplyNow == 0) return;
+    const ProfileRecord* profile = CurrentProfile();
+    if (profile && IsMacroAssigned(*profile, MacroKind::Ordinary, macroId, gVar.nKbFw != 0))
+        QuickApply(0x01);
+}
+
+void CMacroDlg::SaveAll() {
+    if (!m_store) return;
+    if (m_recording) StopRecording();
+    // Edits not saved yet (AutoSaveMacro 0) are written too.
+    SaveShown();
+    std::string failure;
+    auto lock = LockProfile();
+    m_store->Tree(MacroKind::Ordinary).ForEachMacro([&](MacroNode& item) {
+        m_store->Flush(MacroKind::Ordinary, &item, failure);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recording
+
+bool CMacroDlg::RefusedWhileRecording() {
+    if (!m_recording) return false;
+    Tell(CatalogueText("tc_macro_msg17"));
+    return true;
+}
+
+void CMacroDlg::OnRecordButton() {
+    if (m_recording)
+        StopRecording();
+    else
+        StartRecording();
+}
+
+void CMacroDlg::StartRecording() {
+    DestroyPoplix();
+    if (!ShownRecord()) {
+        Tell(CatalogueText("tc_macro_msg1"));
+        return;
+    }
+    m_items.clear();
+    RenderEvents(-1);
+    m_recorder.Start(m_limits.eventLimit);
+    m_recording = true;
+    m_record.SetCheck(true);
+    ApplyTexts();
+    m_macroList->SetClicksEnabled(false);
+    m_eventList->SetClicksEnabled(false);
+    m_repeat->hide();
+    update(m_rcRange);
+    // Keys reach the page before any control of the window sees them.
+    qApp->installEventFilter(this);
+    DebugLog("Macro record start");
+}
+
+void CMacroDlg::FlushPendingRelease() {
+    m_pendingRelease.stop();
+    AppendRows(m_recorder.Flush(m_autoDelay.GetCheck(), m_limits.maxDelay));
+}
+
+void CMacroDlg::StopRecording() {
+    qApp->removeEventFilter(this);
+    FlushPendingRelease();
+    m_recording = false;
+    m_record.SetCheck(false);
+    ApplyTexts();
+    m_macroList->SetClicksEnabled(true);
+    m_eventList->SetClicksEnabled(true);
+    m_repeat->setVisible(LoopMode() == 0);
+    update(m_rcRange);
+    DebugLog("Macro record stop: %u keys", unsigned(m_recorder.Count()));
+    MarkMacroChanged(MacroRecord::kChangedBits);
+}
+
+bool CMacroDlg::RecordKey(int virtualKey, bool release, std::optional<int64_t> ms) {
+    if (!m_recording) return false;
+    const uint8_t received = uint8_t(virtualKey & 0xFF);
+    const uint8_t stored = RecordedMacroCode(received, gVar.nKbType);
+    AppendRows(m_recorder.Key(received, stored, release, ms ? *ms : m_clock(),
+                              m_autoDelay.GetCheck(), m_limits.maxDelay));
+    if (m_recorder.HasPending())
+        m_pendingRelease.start();
+    else
+        m_pendingRelease.stop();
+    return true;
+}
+
+bool CMacroDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!m_recording || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+                         type != QEvent::ShortcutOverride))
+        return CPageDlg::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window()) return CPageDlg::eventFilter(watched, event);
+    if (type == QEvent::ShortcutOverride) {
+        // No shortcut acts on a key that is being recorded.
+        event->accept();
+        return true;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The system repeats a held key: one press and one release are recorded. Key events carry
+    // the time the window system saw the key.
+    const auto time =
+        key->timestamp() != 0 ? std::optional<int64_t>(key->timestamp()) : std::nullopt;
+    if (!key->isAutoRepeat()) RecordKey(VirtualKeyOf(*key), type == QEvent::KeyRelease, time);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CMacroDlg::RunCommand(int command) {
+    DestroyPoplix();
+    if (RefusedWhileRecording()) return;
+    switch (command) {
+        case kNewMacro:
+            NewMacro();
+            break;
+        case kNewFolder:
+            NewFolder();
+            break;
+        case kDelete:
+            DeleteSelected();
+            break;
+        case kExport:
+            ExportSelected();
+            break;
+        case kImport:
+            ImportMacro();
+            break;
+        case kRename:
+            RenameSelected();
+            break;
+        case kEditEvent:
+            EditEvent();
+            break;
+        case kImportFolder:
+            ImportFolder(true);
+            break;
+        case kImportIntoFolder:
+            ImportFolder(false);
+            break;
+        case kDeleteEvent:
+            DeleteEvent();
+            break;
+        default:
+            break;
+    }
+}
+
+template <class F>
+auto CMacroDlg::ChangeStore(F&& change) {
+    std::vector<std::string> messages;
+    UserDialogs ui;
+    ui.show = [&messages](std::string_view text) { messages.emplace_back(text); };
+    auto result = [&] {
+        auto lock = LockProfile();
+        return change(ui);
+    }();
+    for (const std::string& text : messages) Tell(text);
+    return result;
+}
+
+void CMacroDlg::NewMacro() {
+    if (!m_store) return;
+    if (m_store->List(MacroKind::Ordinary).Count() >= kMaxMacros) {
+        Tell("The number of macro is up to the maximum");
+        return;
+    }
+    std::optional<std::string> typed;
+    {
+        BusyGuard busy(this);
+        typed = Ui().AskText(this, CatalogueText("tc_macro_msg11"));
+    }
+    if (!typed) return;
+    std::string name;
+    const TypedName check = CheckTypedName(*typed, name);
+    if (check == TypedName::Empty) return;
+    if (check == TypedName::Invalid) {
+        Tell("Invalid name.");
+        return;
+    }
+    name = CutToBuffer(name, MacroRecord::kMaxNameChars + 1);
+    MacroNode* folder = SelectedFolder();
+    const MacroNode& target = folder ? *folder : m_store->Tree(MacroKind::Ordinary);
+    const std::string dir = m_store->TreeItem_To_FilePath(MacroKind::Ordinary, &target);
+    if (target.FindChild(name) ||
+        (!dir.empty() && FileExists(dir + name + MacroExtension(MacroKind::Ordinary)))) {
+        Tell(CatalogueText("tc_macro_msg8"));
+        return;
+    }
+    MacroNode* node = ChangeStore([&](const UserDialogs&) {
+        return m_store->AddMacro(MacroKind::Ordinary, folder, MakeMacroRecord(name));
+    });
+    const TreeItem item = AddNodeItem(folder ? ItemOf(folder) : 0, *node);
+    if (folder) m_macroList->Expand(TreeExpand::Expand, ItemOf(folder));
+    m_macroList->SelectItem(item);
+    ShowMacro(node);
+    MarkMacroChanged(MacroRecord::kChangedBits);
+}
+
+void CMacroDlg::NewFolder() {
+    if (!m_store || gVar.nMacroDir == 0) return;
+    std::optional<std::string> typed;
+    {
+        BusyGuard busy(this);
+        typed = Ui().AskText(this, CatalogueText("tc_macro_msg13"));
+    }
+    if (!typed) return;
+    MacroNode* parent = SelectedFolder();
+    MacroNode* folder = ChangeStore([&](const UserDialogs& ui) {
+        return m_store->NewFolder(MacroKind::Ordinary, parent, *typed, ui);
+    });
+    if (!folder) return;
+    const TreeItem parentItem = parent ? ItemOf(parent) : 0;
+    const TreeItem item = AddNodeItem(parentItem, *folder);
+    if (parentItem) m_macroList->Expand(TreeExpand::Expand, parentItem);
+    m_macroList->SelectItem(item);
+    ShowMacro(nullptr);
+}
+
+void CMacroDlg::RenameSelected() {
+    MacroNode* node = SelectedNode();
+    if (!m_store || !node) return;
+    std::optional<std::string> typed;
+    {
+        BusyGuard busy(this);
+        typed =
+            Ui().AskText(this, CatalogueText(node->folder ? "tc_macro_msg13" : "tc_macro_msg11"));
+    }
+    if (!typed) return;
+    const bool renamed = ChangeStore([&](const UserDialogs& ui) {
+        return m_store->Rename(MacroKind::Ordinary, *node, *typed, ui);
+    });
+    if (!renamed) return;
+    const TreeItem item = ItemOf(node);
+    m_macroList->SetItem(item, node->name, node->folder ? 0 : int32_t(node->macroId));
+    emit macroRenamed();
+}
+
+void CMacroDlg::DeleteSelected() {
+    MacroNode* node = SelectedNode();
+    if (!m_store || !node) return;
+    {
+        BusyGuard busy(this);
+        if (!Ui().AskQuestion(this, CatalogueText("tc_msg6"))) return;
+    }
+    // A macro that a button uses stays (the check tells the user).
+    bool used = false;
+    auto check = [&](MacroNode& macro) {
+        if (!used && m_inUse && m_inUse(macro.macroId) == 0) used = true;
+    };
+    if (node->folder)
+        node->ForEachMacro(check);
+    else
+        check(*node);
+    if (used) return;
+    const bool shownInside = [&] {
+        for (const MacroNode* n = m_current; n; n = n->parent)
+            if (n == node) return true;
+        return false;
+    }();
+    const TreeItem item = ItemOf(node);
+    ForgetItems(item);
+    const bool deleted = ChangeStore(
+        [&](const UserDialogs& ui) { return m_store->Delete(MacroKind::Ordinary, *node, ui); });
+    if (!deleted) {
+        // Whatever is left of the folder is listed again.
+        FillMacroList();
+        return;
+    }
+    m_macroList->DeleteItem(item);
+    if (shownInside) ShowMacro(nullptr);
+}
+
+void CMacroDlg::ExportSelected() {
+    MacroNode* node = SelectedNode();
+    if (!m_store || !node || node->folder) return;
+    std::optional<std::string> path;
+    {
+        BusyGuard busy(this);
+        path = Ui().SaveFileName(this, FileKind::Macro,
+                                 node->name + MacroExtension(MacroKind::Ordinary));
+    }
+    if (!path) return;
+    ChangeStore([&](const UserDialogs& ui) {
+        return m_store->ExportMacro(MacroKind::Ordinary, *node, *path, ui);
+    });
+}
+
+void CMacroDlg::ImportMacro() {
+    if (!m_store) return;
+    std::optional<std::string> path;
+    {
+        BusyGuard busy(this);
+        path = Ui().OpenFileName(this, FileKind::Macro);
+    }
+    if (!path) return;
+    MacroNode* folder = SelectedFolder();
+    MacroNode* node = ChangeStore([&](const UserDialogs& ui) {
+        return m_store->ImportMacro(MacroKind::Ordinary, *path, folder, ui);
+    });
+    if (!node) return;
+    const TreeItem item = AddNodeItem(folder ? ItemOf(folder) : 0, *node);
+    if (folder) m_macroList->Expand(TreeExpand::Expand, ItemOf(folder));
+    m_macroList->SelectItem(item);
+    ShowMacro(node);
+}
+
+void CMacroDlg::ImportFolder(bool asNewFolder) {
+    if (!m_store || gVar.nMacroDir == 0) return;
+    std::optional<std::string> dir;
+    {
+        BusyGuard busy(this);
+        dir = Ui().OpenFolderName(this);
+    }
+    if (!dir) return;
+    MacroNode* target = SelectedFolder();
+    if (asNewFolder) {
+        std::string title = *dir;
+        while (!title.empty() && title.back() == '/') title.pop_back();
+        title = title.substr(title.find_last_of('/') + 1);
+        MacroNode* folder = ChangeStore([&](const UserDialogs& ui) {
+            return m_store->NewFolder(MacroKind::Ordinary, target, title, ui);
+        });
+        if (!folder) return;
+        AddNodeItem(target ? ItemOf(target) : 0, *folder);
+        target = folder;
+    }
+    const std::vector<MacroNode*> added = ChangeStore([&](const UserDialogs& ui) {
+        return m_store->ImportFiles(MacroKind::Ordinary, *dir, target, ui);
+    });
+    const TreeItem targetItem = target ? ItemOf(target) : 0;
+    for (MacroNode* node : added) AddNodeItem(targetItem, *node);
+    if (targetItem) {
+        m_macroList->Expand(TreeExpand::Expand, targetItem);
+        m_macroList->SelectItem(targetItem);
+        ShowMacro(nullptr);
+    }
+}
+
+bool CMacroDlg::Full(size_t adding) {
+    if (!MacroIsFull(m_items, adding, m_limits)) return false;
+    const std::string& text = Tc("tc_macro_msg36");
+    Tell(text.empty() ? kCapacityText : text);
+    return true;
+}
+
+void CMacroDlg::OpenInsertMenu() {
+    if (RefusedWhileRecording()) return;
+    if (!ShownRecord()) {
+        Tell(CatalogueText("tc_macro_msg1"));
+        return;
+    }
+    std::vector<MenuItem> items;
+    size_t n = 0;
+    auto add = [&](int id, const std::string& text) {
+        AddMenuItem(items, kMenuTopLevel, n++, uint32_t(id), text);
+    };
+    add(kInsertStroke, Tc("tc_stroke"));
+    add(kInsertDelay, Tc("tc_macro_msg16"));
+    const char* mouse[7] = {"tc_click", "tc_menu",     "tc_middle",    "tc_forward",
+                            "tc_back",  "tc_scrollup", "tc_scrolldown"};
+    for (int bit = 0; bit < 7; ++bit)
+        if (gVar.nMacroHasMsKey & (1 << bit))
+            add(MouseEntry(uint8_t(kMacroLeft + bit)), Tc(mouse[bit]));
+    if (gVar.nShowMovingItem != 0) {
+        add(kInsertScrollStep, Tc("tc_macro_msg23"));
+        add(kInsertMoveStep, Tc("tc_macro_msg24"));
+    }
+    const QRect button = m_insert.geometry();
+    const QPoint at = mapToGlobal(QPoint(button.left(), button.bottom() + 1));
+    SkinMenu* menu = OpenSkinMenu(gAppFont, int(n), this, button.width(), at,
+                                  ConfiguredMenuColours(), kInsertMenuTag, items);
+    if (menu)
+        connect(menu, &SkinMenu::chosen, this, [this](int id, int tag) {
+            DestroyPoplix();
+            if (tag == kInsertMenuTag) RunInsert(id);
+        });
+}
+
+void CMacroDlg::RunInsert(int entry) {
+    if (RefusedWhileRecording()) return;
+    if (!ShownRecord()) {
+        Tell(CatalogueText("tc_macro_msg1"));
+        return;
+    }
+    const int what = entry & 0xFFFF;
+    const uint8_t code = uint8_t((entry >> 16) & 0xFF);
+    const bool autoDelay = m_autoDelay.GetCheck();
+    switch (what) {
+        case kInsertStroke: {
+            if (Full(2)) return;
+            if (const auto key = CaptureKey()) InsertRows(StrokeItems(*key, autoDelay));
+            return;
+        }
+        case kInsertDelay: {
+            if (Full(0)) return;
+            if (const auto ms = AskDelay(std::nullopt)) InsertRows({Delay(*ms)});
+            return;
+        }
+        case kInsertMouse:
+            if (code >= kMacroLeft && code <= kMacroBack) {
+                if (!Full(2)) InsertRows(StrokeItems(code, autoDelay));
+            } else if (code == kMacroScrollUp || code == kMacroScrollDown) {
+                if (!Full(1)) InsertRows({code == kMacroScrollUp ? Release(code) : Press(code)});
+            }
+            return;
+        case kInsertScrollStep:
+        case kInsertMoveStep: {
+            if (Full(1)) return;
+            const auto kind =
+                what == kInsertScrollStep ? MacroItemKind::Scroll : MacroItemKind::Move;
+            if (const auto step = AskStep(kind)) InsertRows({*step});
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void CMacroDlg::EditEvent() {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    MacroItem& item = m_items[size_t(row)];
+    std::optional<MacroItem> edited;
+    switch (item.kind) {
+        case MacroItemKind::Delay:
+            if (const auto ms = AskDelay(item.value)) edited = Delay(*ms);
+            break;
+        case MacroItemKind::Move:
+        case MacroItemKind::Scroll:
+            edited = AskStep(item.kind);
+            break;
+        case MacroItemKind::Press:
+        case MacroItemKind::Release:
+            if (const auto key = CaptureKey()) edited = MacroItem{item.kind, *key};
+            break;
+    }
+    if (!edited) return;
+    item = *edited;
+    RenderEvents(row);
+    MarkMacroChanged(MacroRecord::kEventsChanged);
+}
+
+void CMacroDlg::DeleteEvent() {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    m_items.erase(m_items.begin() + row);
+    RenderEvents(std::min(row, int(m_items.size()) - 1));
+    MarkMacroChanged(MacroRecord::kEventsChanged);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+
+MainDialogs& CMacroDlg::Ui() const {
+    static ProgramDialogs program;
+    MainDialogs* dialogs = Dialogs();
+    return dialogs ? *dialogs : program;
+}
+
+void CMacroDlg::Tell(const std::string& text) {
+    BusyGuard busy(this);
+    Ui().ShowMessage(this, text);
+}
+
+std::optional<uint8_t> CMacroDlg::CaptureKey() {
+    CMsgDlg dlg(this);
+    dlg.setObjectName("macroKeyDialog");
+    dlg.SetMode(CMsgDlg::kKeyCapture);
+    dlg.SetMessage(Tc("tc_msg10"));
+    dlg.SetSingleKey(true);
+    dlg.SetUseCheckBoxes(false);
+    BusyGuard busy(this);
+    if (dlg.exec() != CSkinDialog::kOk) return std::nullopt;
+    return StrokeKey(dlg.KeyResult());
+}
+
+std::optional<uint32_t> CMacroDlg::AskDelay(std::optional<uint32_t> current) {
+    CMsgDlg dlg(this);
+    dlg.setObjectName("macroDelayDialog");
+    dlg.SetMode(CMsgDlg::kNumber);
+    dlg.SetMessage(Tc("tc_macro_msg12"));
+    dlg.SetLimit(10);
+    BusyGuard busy(this);
+    if (current && dlg.Prepare() && dlg.Edit()) dlg.Edit()->setText(QString::number(*current));
+    if (dlg.exec() != CSkinDialog::kOk) return std::nullopt;
+    // The typed text, not the dialog's 32-bit number: a long number is large, not 0.
+    const int64_t typed = dlg.Edit() ? TypedNumber(dlg.Edit()->text()) : dlg.NumberResult();
+    return ClampDelay(typed, m_limits);
+}
+
+std::optional<MacroItem> CMacroDlg::AskStep(MacroItemKind kind) {
+    CTempDlg dlg(this, kind == MacroItemKind::Scroll ? 6 : 7);
+    dlg.setObjectName(kind == MacroItemKind::Scroll ? "macroScrollDialog" : "macroMoveDialog");
+    BusyGuard busy(this);
+    if (dlg.exec() != CSkinDialog::kOk) return std::nullopt;
+    return Step(kind, uint8_t(dlg.Action()), uint8_t(dlg.Count()));
+}
