@@ -520,8 +520,7 @@ void CMacroDlg::OnMacroRightClick(int, TreeItem item) {
                                   ConfiguredMenuColours(), kMacroMenuTag, items);
     if (menu)
         connect(menu, &SkinMenu::chosen, this, [this](int id, int tag) {
-            DestroyPoplix();
-            if (tag == kMacroMenuTag) RunCommand(id);
+            if (tag == kMacroMenuTag) PostChoice(&CMacroDlg::RunCommand, id);
         });
 }
 
@@ -609,8 +608,7 @@ void CMacroDlg::OnEventRightClick(int, TreeItem item) {
                                   ConfiguredMenuColours(), kEventMenuTag, items);
     if (menu)
         connect(menu, &SkinMenu::chosen, this, [this](int id, int tag) {
-            DestroyPoplix();
-            if (tag == kEventMenuTag) RunCommand(id);
+            if (tag == kEventMenuTag) PostChoice(&CMacroDlg::RunCommand, id);
         });
 }
 
@@ -832,6 +830,13 @@ bool CMacroDlg::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 // Commands
+
+void CMacroDlg::PostChoice(void (CMacroDlg::*run)(int), int id) {
+    // The choice runs once the menu is gone: the commands open modal dialogs.
+    DestroyPoplix();
+    QMetaObject::invokeMethod(
+        this, [this, run, id] { (this->*run)(id); }, Qt::QueuedConnection);
+}
 
 void CMacroDlg::RunCommand(int command) {
     DestroyPoplix();
@@ -1098,8 +1103,7 @@ void CMacroDlg::OpenInsertMenu() {
                                   ConfiguredMenuColours(), kInsertMenuTag, items);
     if (menu)
         connect(menu, &SkinMenu::chosen, this, [this](int id, int tag) {
-            DestroyPoplix();
-            if (tag == kInsertMenuTag) RunInsert(id);
+            if (tag == kInsertMenuTag) PostChoice(&CMacroDlg::RunInsert, id);
         });
 }
 

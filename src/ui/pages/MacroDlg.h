@@ -189,6 +189,7 @@ private:
     bool RefusedWhileRecording();
 
     // Commands.
+    void PostChoice(void (CMacroDlg::*run)(int), int id);
     void OpenInsertMenu();
     void NewMacro();
     void NewFolder();
