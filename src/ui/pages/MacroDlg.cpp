@@ -165,8 +165,6 @@ void CMacroDlg::CreateLists() {
         list->SetColours(OpaqueArgb(gVar.clrLstBoxBkg), OpaqueArgb(selection), gVar.clrLstBoxTxtNr,
                          gVar.clrLstBoxTxtDn);
         list->SetIconSize(16, 16);
-        // A click on the selected row is a selection again (the list may show another macro).
-        list->SetKeepSelectionOnRepeat(false);
         connect(list, &CMacroTree::stepReleased, this, &CMacroDlg::OnStep);
         return list;
     };

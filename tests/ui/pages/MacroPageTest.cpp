@@ -436,10 +436,11 @@ TEST_F(MacroPage, AMacroMayStartWithScrollAndMovementSteps) {
 
 TEST_F(MacroPage, AFullMacroTakesNoMore) {
     OpenMacro();
-    NewMacro("Full");
+    const uint32_t id = NewMacro("Full")->macroId;
+    NewMacro("Spare");
     {
         // 167 events: 2 + 3 x 167 stays below the capacity of 506.
-        MacroRecord* r = Store().List(kOrdinary).Find(Page().ShownMacro()->macroId);
+        MacroRecord* r = Store().List(kOrdinary).Find(id);
         std::vector<MacroEvent> events;
         for (int i = 0; i < 167; ++i) events.push_back({'A', 0, uint16_t(i % 2 == 0), 10});
         SetMacroEvents(*r, events);
@@ -548,9 +549,12 @@ TEST_F(MacroPage, WithoutAutoSaveTheSaveButtonWrites) {
     EXPECT_FALSE(Page().SaveButton().isVisible());
     EXPECT_EQ(StoredEvents("Later").size(), 2u);
 
-    // Selecting another macro drops what was not saved.
+    // A click on the macro shown keeps what was not saved; selecting another macro drops it.
     AnswerKey(Qt::Key_B);
     Insert(Tc("tc_stroke"));
+    Select(Store().FindItem(kOrdinary, "Later"));
+    EXPECT_EQ(Page().Items().size(), 6u);
+    EXPECT_TRUE(Page().SaveButton().isVisible());
     NewMacro("Other");
     Select(Store().FindItem(kOrdinary, "Later"));
     EXPECT_EQ(Page().Items(), (std::vector{Press('A'), Delay(50), Release('A')}));
