@@ -650,6 +650,32 @@ TEST_F(MacroPage, ContextMenusOfTheMacroList) {
     EXPECT_EQ(list.UiCaption().value_or(""), "Guns/\nGuns/Burst");
 }
 
+TEST_F(MacroPage, OperationButtonsReplaceTheContextMenus) {
+    gVar.nMacOperBtn = 1;
+    OpenMacro();
+    ASSERT_TRUE(Page().OperationButton(0).isVisible());
+    m_dialogs.texts.push_back("Op");
+    Click(Page().OperationButton(0));
+    MacroNode* op = Store().FindItem(kOrdinary, "Op");
+    ASSERT_NE(op, nullptr);
+    RightClickList(Page().MacroList(), Page().MacroList().ItemRect(Page().ItemOf(op)).center());
+    EXPECT_EQ(OpenMenu(), nullptr);
+
+    AnswerKey(Qt::Key_A);
+    Insert(Tc("tc_stroke"));
+    SelectRow(0);
+    AnswerKey(Qt::Key_B);
+    Click(Page().OperationButton(2));
+    EXPECT_EQ(Page().Items(), (std::vector{Press('B'), Delay(50), Release('A')}));
+    SelectRow(1);
+    Click(Page().OperationButton(3));
+    EXPECT_EQ(Page().Items(), (std::vector{Press('B'), Release('A')}));
+    m_dialogs.answers.push_back(true);
+    Click(Page().OperationButton(1));
+    EXPECT_FALSE(fs::exists(MacroFile("Op")));
+    EXPECT_EQ(Page().ShownMacro(), nullptr);
+}
+
 TEST_F(MacroPage, RenameMovesTheFileAndTellsTheButtonPage) {
     OpenMacro();
     MacroNode* spray = NewMacro("Spray");
