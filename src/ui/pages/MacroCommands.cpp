@@ -53,9 +53,10 @@ int64_t TypedNumber(const QString& text) {
 
 void CMacroDlg::OnMacroRightClick(int, TreeItem item) {
     if (m_recording || gVar.nMacOperBtn != 0) return;
-    // The menu acts on the item under the pointer, which is now the one shown.
+    // The menu acts on the item under the pointer, which is now the one shown (the macro shown
+    // already keeps its unsaved edits).
     MacroNode* node = NodeOf(item);
-    ShowMacro(node);
+    if (node != m_current) ShowMacro(node);
     const bool folders = gVar.nMacroDir != 0;
     std::vector<MenuItem> items;
     size_t n = 0;

@@ -552,7 +552,11 @@ TEST_F(MacroPage, WithoutAutoSaveTheSaveButtonWrites) {
     // A click on the macro shown keeps what was not saved; selecting another macro drops it.
     AnswerKey(Qt::Key_B);
     Insert(Tc("tc_stroke"));
-    Select(Store().FindItem(kOrdinary, "Later"));
+    MacroNode* later = Store().FindItem(kOrdinary, "Later");
+    Select(later);
+    EXPECT_EQ(Page().Items().size(), 6u);
+    RightClickList(Page().MacroList(), Page().MacroList().ItemRect(Page().ItemOf(later)).center());
+    DestroyPoplix();
     EXPECT_EQ(Page().Items().size(), 6u);
     EXPECT_TRUE(Page().SaveButton().isVisible());
     NewMacro("Other");
