@@ -236,6 +236,13 @@ std::string CMacroStore::TreeItem_To_FilePath(MacroKind kind, const MacroNode* i
 }
 
 bool CMacroStore::Flush(MacroKind kind, const MacroNode* item) {
+    std::string failure;
+    const bool written = Flush(kind, item, failure);
+    if (!failure.empty()) ReportError(failure);
+    return written;
+}
+
+bool CMacroStore::Flush(MacroKind kind, const MacroNode* item, std::string& failure) {
     const bool ordinary = kind == MacroKind::Ordinary;
     const char* fn = ordinary ? "Flush_Dirty_Macro" : "Flush_Dirty_Macro_MCB";
     MacroRecord* r = item && !item->folder ? List(kind).Find(item->macroId) : nullptr;
@@ -254,8 +261,8 @@ bool CMacroStore::Flush(MacroKind kind, const MacroNode* item) {
         // The changed bits stay set, so the next flush tries again.
         const int err = errno;
         DebugLog("%s: WriteFile err=0x%x, %s", fn, err, path.c_str());
-        ReportError(
-            Format("The macro could not be saved to %s: %s", path.c_str(), std::strerror(err)));
+        failure =
+            Format("The macro could not be saved to %s: %s", path.c_str(), std::strerror(err));
         return false;
     }
     r->ClearChanged();
@@ -336,6 +343,24 @@ MacroNode* CMacroStore::ImportMacro(MacroKind kind, const std::string& file, Mac
     r.SetName(name);
     r.SetId(NewProfileId());
     return AddMacro(kind, target, r);
+}
+
+std::vector<MacroNode*> CMacroStore::ImportFiles(MacroKind kind, const std::string& dir,
+                                                 MacroNode* folder, const UserDialogs& ui) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (HasExtension(name, MacroExtension(kind)) && it->is_regular_file(ec))
+            files.push_back(it->path().string());
+    }
+    if (ec) DebugLog("ImportFiles: %s, err=%d", dir.c_str(), ec.value());
+    std::sort(files.begin(), files.end());
+    std::vector<MacroNode*> added;
+    for (const std::string& file : files)
+        if (MacroNode* item = ImportMacro(kind, file, folder, ui)) added.push_back(item);
+    return added;
 }
 
 bool CMacroStore::ExportMacro(MacroKind kind, const MacroNode& item, const std::string& path,

@@ -106,6 +106,9 @@ public:
     bool Flush_Dirty_Macro(const MacroNode* item) { return Flush(MacroKind::Ordinary, item); }
     bool Flush_Dirty_Macro_MCB(const MacroNode* item) { return Flush(MacroKind::Recoil, item); }
     bool Flush(MacroKind kind, const MacroNode* item);
+    // The same without telling the user: the text of a failed write goes to `failure`, for a
+    // caller that shows it later (one that holds the profile lock must not open a dialog).
+    bool Flush(MacroKind kind, const MacroNode* item, std::string& failure);
     // Flushes every macro of the kind's tree.
     void FlushAll(MacroKind kind);
 
@@ -119,6 +122,10 @@ public:
     // name, the macro gets a new identifier. Messages on refusal; null then.
     MacroNode* ImportMacro(MacroKind kind, const std::string& file, MacroNode* folder,
                            const UserDialogs& ui);
+    // Imports every macro file at the top of a folder on disk into the folder item (the top
+    // level when null), each as ImportMacro does; returns the items made.
+    std::vector<MacroNode*> ImportFiles(MacroKind kind, const std::string& dir, MacroNode* folder,
+                                        const UserDialogs& ui);
     // Exports a macro to the path (replacing it): ordinary macros as their stored file,
     // recoil macros as a copy with a new identifier.
     bool ExportMacro(MacroKind kind, const MacroNode& item, const std::string& path,

@@ -218,6 +218,7 @@ QSize CPngBtn::sizeHint() const {
 }
 
 const QFont& CPngBtn::DrawFont() const {
+    if (m_hasCaptionFont) return m_captionFont;
     return gAppFont ? *gAppFont : m_ownFont;
 }
 

@@ -71,6 +71,13 @@ public:
     void SetTextColours(Colour normal, Colour hover, Colour pressed);
     void SetTextRect(const QRect& rect);
     void SetTextFormat(int qtAlignmentFlags) { m_textFormat = qtAlignmentFlags; }
+    // The caption's font instead of the application font (for captions a layout gives little
+    // room).
+    void SetCaptionFont(const QFont& font) {
+        m_captionFont = font;
+        m_hasCaptionFont = true;
+        update();
+    }
     void SetAlternateImage(const QImage& image);
     void SetAlternate(bool on);
     void SetClipRegion(const QRegion& region);
@@ -117,6 +124,8 @@ private:
     QRegion m_region;
     QImage m_background;
     QFont m_ownFont;
+    QFont m_captionFont;
+    bool m_hasCaptionFont = false;
     bool m_frameDebug = false;
     bool m_created = false;
 };

@@ -104,6 +104,15 @@ uint8_t VirtualKeyOf(int key, uint32_t scan) {
 }
 
 uint8_t VirtualKeyOf(const QKeyEvent& event) {
+    // A key an input method holds reaches the window without a Qt key: its native key symbol
+    // names the real key (the Latin-1 symbols are the characters themselves).
+    if (event.key() == 0 || event.key() == Qt::Key_unknown) {
+        const uint32_t symbol = event.nativeVirtualKey();
+        if (symbol >= 0x20 && symbol <= 0x7E)
+            return VirtualKeyOf(QChar(char16_t(symbol)).toUpper().unicode(),
+                                event.nativeScanCode());
+        return 0;
+    }
     // Keys of the numeric pad.
     if (event.modifiers() & Qt::KeypadModifier) {
         const int key = event.key();

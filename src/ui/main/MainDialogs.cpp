@@ -9,11 +9,27 @@
 // caption and the file dialogs are the platform's.
 
 const char* FileFilter(FileKind kind) {
-    return kind == FileKind::Profile ? "bkm(*.bkm)" : "kyg(*.kyg)";
+    switch (kind) {
+        case FileKind::Profile:
+            return "bkm(*.bkm)";
+        case FileKind::KeyConfig:
+            return "kyg(*.kyg)";
+        case FileKind::Macro:
+            return "mcf(*.mcf)";
+    }
+    return "";
 }
 
 const char* FileExtension(FileKind kind) {
-    return kind == FileKind::Profile ? ".bkm" : ".kyg";
+    switch (kind) {
+        case FileKind::Profile:
+            return ".bkm";
+        case FileKind::KeyConfig:
+            return ".kyg";
+        case FileKind::Macro:
+            return ".mcf";
+    }
+    return "";
 }
 
 namespace {
@@ -59,4 +75,12 @@ std::optional<std::string> ProgramDialogs::OpenFileName(QWidget* owner, FileKind
     dialog.setDefaultSuffix(QString(FileExtension(kind)).mid(1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> ProgramDialogs::OpenFolderName(QWidget* owner) {
+    const QString dir = QFileDialog::getExistingDirectory(owner);
+    if (dir.isEmpty()) return std::nullopt;
+    std::string path = dir.toStdString();
+    if (path.back() != '/') path += '/';
+    return path;
 }

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-enum class FileKind { Profile, KeyConfig };
+enum class FileKind { Profile, KeyConfig, Macro };
 
 class MainDialogs {
 public:
@@ -24,6 +24,8 @@ public:
     virtual std::optional<std::string> SaveFileName(QWidget* owner, FileKind kind,
                                                     const std::string& suggestedName) = 0;
     virtual std::optional<std::string> OpenFileName(QWidget* owner, FileKind kind) = 0;
+    // An existing folder (ending in '/'); nothing on cancel.
+    virtual std::optional<std::string> OpenFolderName(QWidget* owner) = 0;
 };
 
 // The dialogs of the program.
@@ -36,8 +38,10 @@ public:
     std::optional<std::string> SaveFileName(QWidget* owner, FileKind kind,
                                             const std::string& suggestedName) override;
     std::optional<std::string> OpenFileName(QWidget* owner, FileKind kind) override;
+    std::optional<std::string> OpenFolderName(QWidget* owner) override;
 };
 
-// The file-dialog filter of a kind ("bkm(*.bkm)", "kyg(*.kyg)") and its default extension.
+// The file-dialog filter of a kind ("bkm(*.bkm)", "kyg(*.kyg)", "mcf(*.mcf)") and its default
+// extension.
 const char* FileFilter(FileKind kind);
 const char* FileExtension(FileKind kind);

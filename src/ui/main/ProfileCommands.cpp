@@ -232,6 +232,8 @@ void CVorlynDlg::OnImportProfile() {
                               MakeUserDialogs(m_dialogs, this));
     }
     if (!added) return;
+    // The profile's macros came with it, in a folder of its name.
+    m_pMacroDlg->FillMacroList();
     AddProfileItem(*added, false);
     SelectProfile(added->Id());
 }
@@ -396,9 +398,12 @@ void CVorlynDlg::OnRestore() {
 // Checks for the macro and trajectory pages
 
 int CVorlynDlg::IsMacroInUse(uint32_t macroId) {
-    const ProfileRecord* profile = m_store.Current();
-    if (!profile || gVar.nMsFw == 0) return 1;
-    if (IsMacroAssigned(*profile, MacroKind::Ordinary, macroId, gVar.nKbFw != 0)) {
+    if (gVar.nMsFw == 0) return 1;
+    // Every profile counts: a macro deleted under another profile's button would leave that
+    // button without its function.
+    for (size_t i = 0; i < m_store.Count(); ++i) {
+        if (!IsMacroAssigned(*m_store.At(i), MacroKind::Ordinary, macroId, gVar.nKbFw != 0))
+            continue;
         m_dialogs.ShowMessage(this, Text("tc_macro_msg18"));
         return 0;
     }

@@ -249,6 +249,7 @@ bool CVorlynDlg::Init() {
     }
     StartWorkers();
     m_macros->LoadAll();
+    m_pMacroDlg->FillMacroList();
     m_pWatcher = std::make_unique<DeviceWatcher>(m_services.watchRealDevices, m_services.simDir);
     connect(m_pWatcher.get(), &DeviceWatcher::deviceArrived, this, &CVorlynDlg::OnDeviceArrival);
     connect(m_pWatcher.get(), &DeviceWatcher::deviceRemoved, this, &CVorlynDlg::OnDeviceRemoval);
@@ -528,12 +529,16 @@ void CVorlynDlg::CreatePages() {
     m_pMacroDlg = new CMacroDlg(this);
     name(m_pMacroDlg, "macroPage", "macro");
     place(m_pMacroDlg);
+    m_pMacroDlg->SetServices(&m_pageServices);
+    m_pMacroDlg->SetStore(m_macros.get());
+    m_pMacroDlg->Create();
     m_pBulletDlg = new CBulletDlg(this);
     name(m_pBulletDlg, "trajectoryPage", "trajectory");
     place(m_pBulletDlg);
     m_pMacroDlg->SetInUseCheck([this](uint32_t id) { return IsMacroInUse(id); });
     m_pBulletDlg->SetInUseCheck([this](uint32_t id) { return IsBulletInUse(id); });
-    m_pMacroDlg->SetButtonPage(m_pMsDlg);
+    // A renamed macro changes the captions of the buttons that use it.
+    connect(m_pMacroDlg, &CMacroDlg::macroRenamed, this, &CVorlynDlg::RefreshPages);
     m_pBulletDlg->SetButtonPage(m_pMsDlg);
     // Pages stay below the window's buttons.
     for (CPageDlg* page : {static_cast<CPageDlg*>(m_pMsDlg), static_cast<CPageDlg*>(m_pKbDlg),
@@ -681,6 +686,8 @@ void CVorlynDlg::OnExit() {
     }
     // The companion keyboard's key-switch keys get their plain codes back.
     if (m_pCompanion) m_pCompanion->RefreshCompanionMatrix(0, m_store.Current() != nullptr);
+    // The macro page goes with the window: a recording ends and every changed macro is written.
+    if (m_pMacroDlg) m_pMacroDlg->SaveAll();
     if (m_store.Count() > 0) m_store.Save();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString title = w->windowTitle();
@@ -1016,10 +1023,8 @@ void CVorlynDlg::mousePressEvent(QMouseEvent* event) {
 
 bool CVorlynDlg::HandleKey(QKeyEvent* event, bool release) {
     const int vk = VirtualKeyOf(*event);
-    if (m_pMacroDlg && m_pMacroDlg->IsRecording()) {
-        m_pMacroDlg->RecordKey(vk, release);
-        return true;
-    }
+    // The macro page takes the keys itself while it records.
+    if (m_pMacroDlg && m_pMacroDlg->IsRecording()) return true;
     if (m_pKbDlg && m_pKbDlg->IsCapturingKey()) {
         if (release) return true;
         int code = vk;
@@ -1080,6 +1085,9 @@ void CVorlynDlg::keyReleaseEvent(QKeyEvent* event) {
 void CVorlynDlg::Teardown() {
     if (!m_bInitialised && !m_pDevMs && !m_pDevKb && !m_pDevPad) return;
     DebugLog("DestroyWindow START");
+    // Macros changed since the exit command (or without one) are written while the store is
+    // still there.
+    if (m_pMacroDlg) m_pMacroDlg->SaveAll();
     if (m_pKbMonitor) m_pKbMonitor->Stop();
     if (qApp) qApp->removeEventFilter(this);
     StopProfileSound();

@@ -92,17 +92,24 @@ TEST_F(MainWindow, RecordingMacroKeepsThePageAndTheWindow) {
     PlugMouse();
     ASSERT_TRUE(StartWindow());
     Click(B::Macro);
-    Dlg().MacroPage()->SetRecording(true);
+    CMacroDlg& page = *Dlg().MacroPage();
+    m_dialogs.texts.push_back("Rec");
+    page.RunCommand(CMacroDlg::kNewMacro);
+    QTest::mouseClick(&page.RecordButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.IsRecording());
     Click(B::Dpi);
     EXPECT_EQ(Dlg().CurrentPage(), CVorlynDlg::kPageMacro);
     Click(B::Close);
     EXPECT_TRUE(Dlg().isVisible());
     EXPECT_EQ(m_dialogs.messages.size(), 2u);
-    // Keys go to the recorder, releases marked with 128.
+    // Keys go to the recorder before the window's own handling.
     QTest::keyPress(&Dlg(), Qt::Key_A);
-    EXPECT_EQ(Dlg().MacroPage()->LastRecordedKey(), 'A');
     QTest::keyRelease(&Dlg(), Qt::Key_A);
-    EXPECT_EQ(Dlg().MacroPage()->LastRecordedKey(), 'A' | 128);
+    QTest::mouseClick(&page.RecordButton(), Qt::LeftButton);
+    ASSERT_FALSE(page.IsRecording());
+    ASSERT_FALSE(page.Items().empty());
+    EXPECT_EQ(page.Items().front(), Press('A'));
+    EXPECT_EQ(page.Items().back(), Release('A'));
 }
 
 // The pages cover most of the window with their piece of its background: the window's own texts

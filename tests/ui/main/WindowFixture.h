@@ -62,7 +62,11 @@ public:
         suggestions.push_back(suggested);
         return filePath;
     }
-    std::optional<std::string> OpenFileName(QWidget*, FileKind) override { return filePath; }
+    std::optional<std::string> OpenFileName(QWidget*, FileKind kind) override {
+        openKinds.push_back(kind);
+        return filePath;
+    }
+    std::optional<std::string> OpenFolderName(QWidget*) override { return folderPath; }
 
     bool Shown(const std::string& text) const {
         for (const auto& m : messages)
@@ -74,6 +78,8 @@ public:
     std::deque<bool> answers;
     std::deque<std::optional<std::string>> texts;
     std::optional<std::string> filePath;
+    std::optional<std::string> folderPath;
+    std::vector<FileKind> openKinds;
 };
 
 class WindowTest : public ::testing::Test {

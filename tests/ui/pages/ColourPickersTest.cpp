@@ -78,6 +78,7 @@ public:
         return {};
     }
     std::optional<std::string> OpenFileName(QWidget*, FileKind) override { return {}; }
+    std::optional<std::string> OpenFolderName(QWidget*) override { return {}; }
 
     std::vector<std::string> messages, boxes;
 };
