@@ -115,9 +115,15 @@ void CKeyMarkDlg::SetupMarks() {
 void CKeyMarkDlg::LightMark(CPngBtn& mark, bool lit) {
     // A clear mark would only repaint the picture under it: it is left out of painting (the
     // preview repaints the lit area many times a second), and painted again once it is lit.
-    if (lit) mark.setUpdatesEnabled(true);
-    mark.SetCheck(lit);
-    if (!lit) mark.setUpdatesEnabled(false);
+    if (lit) {
+        mark.setUpdatesEnabled(true);
+        mark.SetCheck(true);
+    } else if (mark.GetCheck() || mark.updatesEnabled()) {
+        mark.SetCheck(false);
+        mark.setUpdatesEnabled(false);
+        // The picture paints over what the highlight left on the screen.
+        update(mark.geometry());
+    }
 }
 
 void CKeyMarkDlg::HighlightMark(int index) {

@@ -84,7 +84,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static void LightMark(CPngBtn& mark, bool lit);
+    void LightMark(CPngBtn& mark, bool lit);
     void PaintFrame();
     void UpdateTimer();
     bool CanBeSeen() const;

@@ -3,6 +3,7 @@
 // blend of the lit picture, and the picture running it in the real window (timer only while
 // the picture can be seen, paused while busy, nothing without ShowEffect).
 #include <QImage>
+#include <QScreen>
 
 #include "PageFixture.h"
 #include "ui/controls/BusyGuard.h"
@@ -654,9 +655,14 @@ TEST_F(LightingPreviewWindow, AHighlightedMarkCoversTheLightUntilItIsClearAgain)
                     if (m.alpha[size_t(y * m.width + x)] == 255) mark = i;
     ASSERT_GE(mark, 0);
     const QRect area = Picture().Mark(mark).geometry();
+    // What the window shows on the screen.
     const auto greenPixels = [&] {
         Settle();
-        const QImage shown = Picture().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QWidget& window = *Picture().window();
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage shown =
+            screen.copy(QRect(Picture().mapTo(&window, QPoint(0, 0)), Picture().size()))
+                .convertToFormat(QImage::Format_RGB32);
         int lit = 0, green = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
