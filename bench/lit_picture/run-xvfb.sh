@@ -7,7 +7,8 @@
 #   - app CPU: the change of utime + stime in /proc/<pid>/stat over the wall time, in % of one
 #     core; Xvfb's CPU the same way, reported apart (it does the drawing on the X side);
 #   - frames, ticks and skipped ticks per second: the perf log lines written inside the window
-#     (whole 5 s intervals), against the nominal 1000 / period.
+#     but the first (whole 5 s intervals that began after the window opened), against the
+#     nominal 1000 / period.
 # Cases: the program without any preview; every effect of the standard lighting page's preview
 # at its fastest speed (3) with the picture shown; the fastest effect (the tail, 18 ms) with the
 # picture hidden by the lift-off panel, and with the window minimised.
@@ -41,7 +42,9 @@ done
 
 ROOT=$(mktemp -d /tmp/vorlyn-litxvfb.XXXXXX)
 PIDS=()
+APP=
 cleanup() {
+    [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$ROOT"
@@ -72,9 +75,12 @@ sleep 1
 
 "$BIN/vorlyn-devsim" --dir "$ROOT/sim" --set sensor=15 >"$ROOT/devsim.out" 2>&1 &
 PIDS+=("$!")
-for _ in $(seq 100); do grep -q '^ready' "$ROOT/devsim.out" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -qs '^ready' "$ROOT/devsim.out" && break; sleep 0.1; done
 grep -q '^ready' "$ROOT/devsim.out" || { echo "vorlyn-devsim did not start" >&2; exit 1; }
 
+perf_lines() { # the perf log lines of a Log.txt
+    grep -ao 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' "$1" 2>/dev/null || true
+}
 cpu_ticks() { # utime + stime of a process, in clock ticks
     awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
@@ -133,15 +139,15 @@ run_case() {
     sleep "$SETTLE"
 
     local log="$desk/Log.txt" before after c0 c1 x0 x1 t0 t1
-    before=$(grep -ao 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' "$log" 2>/dev/null | wc -l)
+    before=$(perf_lines "$log" | wc -l)
     c0=$(cpu_ticks "$APP"); x0=$(cpu_ticks "$XVFB"); t0=$(date +%s.%N)
     sleep "$MEASURE"
     c1=$(cpu_ticks "$APP"); x1=$(cpu_ticks "$XVFB"); t1=$(date +%s.%N)
-    after=$(grep -ao 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' "$log" | wc -l)
+    after=$(perf_lines "$log" | wc -l)
     local period
-    period=$(grep -ao 'preview: effect [0-9]* speed [0-9]* type [0-9]* period [0-9]*' "$log" |
-        tail -n1 | awk '{ print $NF }')
-    grep -ao 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' "$log" | sed -n "$((before + 1)),${after}p" |
+    period=$({ grep -ao 'preview: effect [0-9]* speed [0-9]* type [0-9]* period [0-9]*' "$log" ||
+        true; } | tail -n1 | awk '{ print $NF }')
+    perf_lines "$log" | sed -n "$((before + 2)),${after}p" |
         python3 -c '
 import sys
 label, shown, period, hz = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -161,6 +167,7 @@ print(f"{label:<20} picture_visible={shown:<5} period={period or 0}ms app_cpu={a
 ' "$label" "$shown" "$period" "$HZ" "$c0" "$c1" "$x0" "$x1" "$t0" "$t1"
     kill -TERM "$APP"
     wait "$APP" 2>/dev/null || true
+    APP=
 }
 
 echo "display $DISPLAY, measuring ${MEASURE}s after ${SETTLE}s, speed $SPEED"

@@ -350,7 +350,8 @@ bool CVorlynDlg::BuildSkin(int opened) {
     CreateButtons();
     CreateProfileList();
     CreatePages();
-    m_pTexts = new WindowTexts(this, [this](QPainter& p) { PaintTexts(p); });
+    m_pTexts =
+        new WindowTexts(this, [this](QPainter& p, const QRect& area) { PaintTexts(p, area); });
     m_pTexts->setObjectName("windowTexts");
     m_pTexts->raise();
     ConnectButtons();
@@ -972,7 +973,9 @@ void CVorlynDlg::paintEvent(QPaintEvent*) {
     }
 }
 
-void CVorlynDlg::PaintTexts(QPainter& p) {
+void CVorlynDlg::PaintTexts(QPainter& p, const QRect& area) {
+    // Texts outside the area are neither laid out nor drawn: the mouse picture's preview
+    // repaints its part of the window many times a second.
     p.setFont(gAppFont ? *gAppFont : font());
     const QColor text = ToQColor(gVar.clrTxt);
     p.setPen(text);
@@ -984,10 +987,11 @@ void CVorlynDlg::PaintTexts(QPainter& p) {
             const bool shown = m_btnMode[i].isVisibleTo(this);
             if (!shown && gVar.ms.nShowOnlyModeString == 0) continue;
             if (!m_btnMode[i].IsCreated()) continue;
-            const QString label = ModeLabel(int(i));
-            if (label.isEmpty()) continue;
             const QRect b = m_rcMode[i];
             const QRect r(b.right() + 1 + 6, b.top() + 2, 200, b.height());
+            if (!area.intersects(r)) continue;
+            const QString label = ModeLabel(int(i));
+            if (label.isEmpty()) continue;
             const bool emphasise = !shown || gVar.ms.nShowOnlyModeString != 0;
             p.setPen(emphasise && int(i) == mode ? ToQColor(gVar.clrBtnTxtDn) : text);
             p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -995,8 +999,8 @@ void CVorlynDlg::PaintTexts(QPainter& p) {
         }
         p.setPen(text);
     }
-    if (!gVar.szVerCaption.empty()) {
-        const QRect r(gVar.ptVersion.x, gVar.ptVersion.y, 216, 20);
+    if (const QRect r(gVar.ptVersion.x, gVar.ptVersion.y, 216, 20);
+        !gVar.szVerCaption.empty() && area.intersects(r)) {
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QString::fromStdString(gVar.szVerCaption));
     }
@@ -1010,6 +1014,7 @@ void CVorlynDlg::PaintTexts(QPainter& p) {
         const QRect g = button->geometry();
         const QRect r(QPoint(g.left() - half, g.bottom() + 2),
                       QPoint(g.right() + half, g.bottom() + 21));
+        if (!area.intersects(r)) continue;
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(caption));
     }
 }

@@ -230,7 +230,7 @@ private:
     void Teardown();
     QString ModeLabel(int index) const;
     // Mode labels, version and navigation captions.
-    void PaintTexts(QPainter& painter);
+    void PaintTexts(QPainter& painter, const QRect& area);
 
     // Profiles.
     void FillProfileList();

@@ -10,11 +10,13 @@ class QPainter;
 class WindowTexts : public QWidget {
     Q_OBJECT
 public:
-    WindowTexts(QWidget* window, std::function<void(QPainter&)> paint);
+    // paint draws the texts that meet the area (window coordinates) to repaint; the layer lies
+    // above everything, so every repaint in the window repaints it there too.
+    WindowTexts(QWidget* window, std::function<void(QPainter&, const QRect& area)> paint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::function<void(QPainter&)> m_paint;
+    std::function<void(QPainter&, const QRect&)> m_paint;
 };

@@ -29,6 +29,17 @@ QImage OverBackground(const QImage& background, const QImage& picture, const QPo
                          at.y(), picture.width(), picture.height());
 }
 
+bool IsOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CKeyMarkDlg::CKeyMarkDlg(QWidget* parent) : QWidget(parent) {
@@ -60,6 +71,9 @@ void CKeyMarkDlg::Create(const QImage& background, const QPoint& at, MainDialogs
     m_imgDown = OverBackground(background, LoadMouseImage("mouse_dn.png"), at);
     m_rgbNormal = BaseRgb(m_imgNormal);
     setGeometry(QRect(at, m_imgNormal.size()));
+    // The picture over the background covers its whole rectangle: a repaint of the preview
+    // then leaves the container and the window under it alone.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_imgNormal.isNull() && IsOpaque(m_imgNormal));
 
     MaskResult mask = LoadLightMask("ms_mk", normal, gVar.ms.nShowEffect != 0);
     // A mask of another size only costs the preview: the marks and the pages stay.
@@ -93,14 +107,28 @@ void CKeyMarkDlg::SetupMarks() {
         else
             mark.SetImages(rect, clear, clear, down);
         mark.setGeometry(rect);
-        mark.SetCheck(i == m_highlighted);
+        LightMark(mark, i == m_highlighted);
         mark.show();
+    }
+}
+
+void CKeyMarkDlg::LightMark(CPngBtn& mark, bool lit) {
+    // A clear mark would only repaint the picture under it: it is left out of painting (the
+    // preview repaints the lit area many times a second), and painted again once it is lit.
+    if (lit) {
+        mark.setUpdatesEnabled(true);
+        mark.SetCheck(true);
+    } else if (mark.GetCheck() || mark.updatesEnabled()) {
+        mark.SetCheck(false);
+        mark.setUpdatesEnabled(false);
+        // The picture paints over what the highlight left on the screen.
+        update(mark.geometry());
     }
 }
 
 void CKeyMarkDlg::HighlightMark(int index) {
     m_highlighted = index >= 0 && index < m_buttonCount ? index : -1;
-    for (int i = 0; i < kMarks; ++i) m_marks[size_t(i)].SetCheck(i == m_highlighted);
+    for (int i = 0; i < kMarks; ++i) LightMark(m_marks[size_t(i)], i == m_highlighted);
 }
 
 void CKeyMarkDlg::StartPreview(const PreviewDesc& desc) {
@@ -143,7 +171,7 @@ void CKeyMarkDlg::PaintFrame() {
         m_lit.Paint(m_preview.Bands());
     else
         m_lit.Paint(m_preview.SingleColour());
-    update(m_lit.LitRect());
+    update(m_lit.LitRegion());
 }
 
 bool CKeyMarkDlg::CanBeSeen() const {

@@ -6,7 +6,8 @@
 // Marks only show state; the picture passes presses on to the window move.
 //
 // The lighting preview runs a preview description on a timer with the description's period and
-// paints each frame through the mask into the lit picture; only the lit rectangle is repainted.
+// paints each frame through the mask into the lit picture; only the squares that hold lit pixels
+// are repainted, and the marks at rest (clear) are left out of painting.
 // The timer runs only while the picture can be seen: a hidden picture (another panel, page or
 // device, the window minimised or hidden) stops it, and showing the picture again resumes the
 // current description where it stood. While busy, ticks do not step the animation.
@@ -83,6 +84,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void LightMark(CPngBtn& mark, bool lit);
     void PaintFrame();
     void UpdateTimer();
     bool CanBeSeen() const;

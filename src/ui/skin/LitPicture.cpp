@@ -45,6 +45,32 @@ LitPicture::LitPicture(std::span<const uint8_t> baseRgb, const LightMask& mask, 
     }
     if (right >= 0) m_litRect = QRect(QPoint(left, top), QPoint(right, bottom));
     m_groupColours.assign(size_t(m_groupCount), 0);
+    m_litRegion = CellsOf(m_pixels, stride, m_image.rect());
+}
+
+QRegion LitPicture::CellsOf(const std::vector<Pixel>& pixels, int stride, const QRect& bounds) {
+    const int columns = (bounds.width() + kRegionCell - 1) / kRegionCell;
+    const int rows = (bounds.height() + kRegionCell - 1) / kRegionCell;
+    std::vector<bool> lit(size_t(columns) * size_t(rows));
+    for (const Pixel& p : pixels) {
+        const int x = int(p.offset % uint32_t(stride)), y = int(p.offset / uint32_t(stride));
+        lit[size_t(y / kRegionCell) * size_t(columns) + size_t(x / kRegionCell)] = true;
+    }
+    // One rectangle per run of lit cells in a row of cells; QRegion joins them further.
+    QRegion region;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns;) {
+            if (!lit[size_t(r) * size_t(columns) + size_t(c)]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < columns && lit[size_t(r) * size_t(columns) + size_t(c)]) ++c;
+            region +=
+                QRect(first * kRegionCell, r * kRegionCell, (c - first) * kRegionCell, kRegionCell)
+                    .intersected(bounds);
+        }
+    return region;
 }
 
 LitPicture LitPicture::WithBands(std::span<const uint8_t> baseRgb, const LightMask& mask,

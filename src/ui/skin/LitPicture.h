@@ -7,6 +7,7 @@
 // a number of rows per band) or the cells of the pad's frame.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -35,6 +36,10 @@ public:
     const QImage& Image() const { return m_image; }
     // Bounding rectangle of the lit pixels (empty when none).
     QRect LitRect() const { return m_litRect; }
+    // The squares of kRegionCell x kRegionCell pixels (on a grid from the top-left corner)
+    // that hold lit pixels: what a frame changes, for repainting less than the rectangle.
+    static constexpr int kRegionCell = 16;
+    const QRegion& LitRegion() const { return m_litRegion; }
     size_t LitPixels() const { return m_pixels.size(); }
     int GroupCount() const { return m_groupCount; }
 
@@ -58,9 +63,12 @@ private:
     };
     static_assert(sizeof(Pixel) == 16);
 
+    static QRegion CellsOf(const std::vector<Pixel>& pixels, int stride, const QRect& bounds);
+
     QImage m_image;
     std::vector<Pixel> m_pixels;
     std::vector<Colour> m_groupColours;  // the frame's colour of each group
     QRect m_litRect;
+    QRegion m_litRegion;
     int m_groupCount = 0;
 };

@@ -3,6 +3,7 @@
 // blend of the lit picture, and the picture running it in the real window (timer only while
 // the picture can be seen, paused while busy, nothing without ShowEffect).
 #include <QImage>
+#include <QScreen>
 
 #include "PageFixture.h"
 #include "ui/controls/BusyGuard.h"
@@ -553,6 +554,17 @@ TEST(PreviewBlend, GroupsLeaveOutPixelsAndTheRectangleBoundsTheLitOnes) {
     LitPicture lit(p.rgb, p.mask, 2, [](int x, int) { return x == 5 ? -1 : x % 2; });
     EXPECT_EQ(lit.LitPixels(), 2u);
     EXPECT_EQ(lit.LitRect(), QRect(QPoint(2, 1), QPoint(4, 3)));
+    // The repainted squares hold every lit pixel, and only squares that have one.
+    EXPECT_EQ(lit.LitRegion(), QRegion(0, 0, 6, 5));
+    Picture big;
+    big.mask.width = 40;
+    big.mask.height = 40;
+    big.mask.alpha.assign(1600, 0);
+    big.mask.alpha[3 * 40 + 3] = 1;
+    big.mask.alpha[35 * 40 + 20] = 1;
+    big.rgb.assign(1600 * 3, 0);
+    const LitPicture corners = LitPicture::WithBands(big.rgb, big.mask, 3, 146);
+    EXPECT_EQ(corners.LitRegion(), QRegion(0, 0, 16, 16) + QRegion(16, 32, 16, 8));
     // A picture of another size than the mask lights nothing.
     EXPECT_EQ(
         LitPicture(std::vector<uint8_t>(5), p.mask, 1, [](int, int) { return 0; }).LitPixels(), 0u);
@@ -629,6 +641,42 @@ TEST_F(LightingPreviewWindow, StaticColourLightsTheMaskedPixelsAlsoUnderTheMarks
     Settle();
     EXPECT_EQ(Picture().grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(full),
               NormalAt(full));
+}
+
+TEST_F(LightingPreviewWindow, AHighlightedMarkCoversTheLightUntilItIsClearAgain) {
+    OpenOnDpi();
+    Picture().StartPreview(Build(Inputs(1, 2, 4, {kGreen})));
+    const LightMask& m = Picture().Mask();
+    int mark = -1;
+    for (int i = 0; i < CKeyMarkDlg::kMarks && mark < 0; ++i)
+        if (Picture().Mark(i).isVisible())
+            for (int y = Picture().Mark(i).y(); y <= Picture().Mark(i).geometry().bottom(); ++y)
+                for (int x = Picture().Mark(i).x(); x <= Picture().Mark(i).geometry().right(); ++x)
+                    if (m.alpha[size_t(y * m.width + x)] == 255) mark = i;
+    ASSERT_GE(mark, 0);
+    const QRect area = Picture().Mark(mark).geometry();
+    // What the window shows on the screen.
+    const auto greenPixels = [&] {
+        Settle();
+        QWidget& window = *Picture().window();
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage shown =
+            screen.copy(QRect(Picture().mapTo(&window, QPoint(0, 0)), Picture().size()))
+                .convertToFormat(QImage::Format_RGB32);
+        int lit = 0, green = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (m.alpha[size_t(y * m.width + x)] == 255) {
+                    ++lit;
+                    green += shown.pixel(x, y) == qRgb(0, 255, 0);
+                }
+        return std::pair{lit, green};
+    };
+    Picture().HighlightMark(mark);
+    const auto [lit, greenWhileHighlighted] = greenPixels();
+    EXPECT_LT(greenWhileHighlighted, lit);  // the highlight picture is drawn over the light
+    Picture().HighlightMark(-1);
+    EXPECT_EQ(greenPixels().second, lit);
 }
 
 TEST_F(LightingPreviewWindow, BreathingLevelDimsTheColourBeforeTheBlend) {
