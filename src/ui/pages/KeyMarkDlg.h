@@ -13,8 +13,10 @@
 // current description where it stood. While busy, ticks do not step the animation.
 // With VORLYN_PERF=1 the picture logs "frames=%d ticks=%d skipped=%d" every 5 s: repaints of
 // the picture while a description runs, timer ticks, and ticks skipped while busy, each counted
-// since the previous log line.
+// since the previous log line; VORLYN_PERF_PREVIEW=effect[,speed] then also starts that
+// effect's preview when the picture is made (for measuring the running program).
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -59,7 +61,7 @@ public:
     // Drops the description and shows the plain picture.
     void StopPreview();
     // One tick of the preview timer: a step of the animation (none while busy) and a repaint
-    // of the lit rectangle.
+    // of the squares that hold lit pixels.
     void Tick();
     const PreviewAnimation& Preview() const { return m_preview; }
     bool PreviewTimerActive() const { return m_previewTimer.isActive(); }
@@ -106,7 +108,7 @@ private:
     int m_litBands = 0;
     QTimer m_previewTimer;
     bool m_shown = false;  // between a show and a hide event, spontaneous ones included
-    QObject* m_watchedWindow = nullptr;
+    QPointer<QWidget> m_watchedWindow;  // the window whose minimising stops the timer
     PreviewCounters m_counters;
     QTimer m_perfTimer;
 };
