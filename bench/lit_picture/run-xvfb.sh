@@ -17,13 +17,11 @@
 #                                           and skins (default build-rel/bin)
 #   Environment: MEASURE (30), SETTLE (3), EFFECTS ("0 1 2 3 4 6 7 8").
 #
-# HOOK (effect choice): the lighting page that selects effects is not part of the program yet,
-# and nothing can write the profile's current effect from outside (vorlynctl has no command for
-# it). The script therefore uses the program's measuring switch VORLYN_PERF_PREVIEW=effect,speed,
-# which starts that effect's preview (brightness 4, first direction button, the effect's default
-# colours) when the mouse picture is made. Once the lighting page drives the preview it replaces
-# this one at its first refresh: then choose the effect through the page instead (UI map:
-# the effect menu), here.
+# Effect choice: nothing can write the profile's current effect from outside (vorlynctl has no
+# command for it), so the script uses the program's measuring switch
+# VORLYN_PERF_PREVIEW=effect,speed, which starts that effect's preview (brightness 4, first
+# direction button, the effect's default colours) when the mouse picture is made and keeps it
+# for the run (the lighting page's own previews are not shown then).
 set -euo pipefail
 
 BIN=$(cd "${1:-build-rel/bin}" && pwd)

@@ -132,7 +132,7 @@ void CKeyMarkDlg::HighlightMark(int index) {
 }
 
 void CKeyMarkDlg::StartPreview(const PreviewDesc& desc) {
-    if (gVar.ms.nShowEffect == 0) return;
+    if (gVar.ms.nShowEffect == 0 || m_measured) return;
     m_previewTimer.stop();
     m_preview = PreviewAnimation(desc);
     // Band descriptions may count their bands differently from the table built last.
@@ -148,6 +148,7 @@ void CKeyMarkDlg::StartPreview(const PreviewDesc& desc) {
 }
 
 void CKeyMarkDlg::StopPreview() {
+    if (m_measured) return;
     m_previewTimer.stop();
     m_preview = PreviewAnimation();
     PaintFrame();
@@ -236,8 +237,8 @@ void CKeyMarkDlg::LogCounters() {
 
 // For measuring the preview in the running program: VORLYN_PERF_PREVIEW=effect[,speed] starts
 // the standard lighting page's preview of that effect (brightness 4, first direction button,
-// the effect's default colours) when the picture is made. The lighting page replaces it with
-// its own preview as soon as it drives the picture.
+// the effect's default colours) when the picture is made, and keeps it: the lighting page's
+// own previews are not shown in such a run.
 void CKeyMarkDlg::StartMeasuredPreview() {
     const char* value = std::getenv("VORLYN_PERF_PREVIEW");
     if (!value || !*value) return;
@@ -255,5 +256,6 @@ void CKeyMarkDlg::StartMeasuredPreview() {
         DebugLog("preview: effect %d speed %d type %d period %d", in.effect, in.speed,
                  int(desc->type), desc->periodMs);
         StartPreview(*desc);
+        m_measured = true;
     }
 }

@@ -101,6 +101,7 @@ private:
     int m_buttonCount = 0;
     int m_highlighted = -1;
     bool m_busy = false;
+    bool m_measured = false;  // a preview of VORLYN_PERF_PREVIEW runs and stays
 
     PreviewAnimation m_preview;
     LitPicture m_lit;
