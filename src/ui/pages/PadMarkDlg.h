@@ -44,6 +44,7 @@ public:
     const PadFrame& Frame() const { return m_frame; }
     const LitPicture& Lit() const { return m_lit; }
     const QImage& NormalImage() const { return m_imgNormal; }
+    const LightMask& Mask() const { return m_mask; }
     bool HasMask() const { return !m_mask.Empty(); }
     struct Counters {
         int frames = 0, ticks = 0, skipped = 0;
