@@ -28,6 +28,8 @@
 #include "core/GlobalVar.h"
 #include "core/startup/VorlynApp.h"
 #include "ui/pages/KeyMarkDlg.h"
+#include "ui/pages/PadMarkDlg.h"
+#include "ui/pages/PadPreview.h"
 #include "ui/pages/PreviewDesc.h"
 #include "ui/skin/LitPicture.h"
 
@@ -213,6 +215,125 @@ Result Measure(CKeyMarkDlg& picture, const PreviewDesc& desc, int ticks) {
     return r;
 }
 
+// The pad picture: the same measures over the cells of its lit frame.
+struct PadResult {
+    Spread step, blend, frame, tick, render;
+    int64_t cpuPerFrame = 0;
+    size_t litPixels = 0;
+    double engineBytesPerFrame = 0;
+    double tickBytesPerFrame = 0;
+};
+
+void PaintPad(LitPicture& lit, const PadAnimation& a) {
+    if (a.Type() == PadPreviewType::None)
+        lit.ShowBase();
+    else if (a.PerCell())
+        lit.Paint(a.CellColours());
+    else
+        lit.Paint(a.SingleColour());
+}
+
+PadResult MeasurePad(CPadMarkDlg& picture, const PadPreviewDesc& desc, int ticks) {
+    PadResult r;
+    std::vector<int64_t> step, blend, frame, tick, render;
+    for (auto* v : {&step, &blend, &frame, &tick}) v->reserve(size_t(ticks));
+    render.reserve(kRenders);
+    PadAnimation anim(desc);
+    // The engine alone: the picture's frame and mask in a lit picture of its own.
+    const std::vector<int16_t> cells = CellMap(picture.Frame(), picture.NormalImage().size());
+    const int width = picture.NormalImage().width();
+    LitPicture lit(BaseRgb(picture.NormalImage()), picture.Mask(), picture.Frame().Count(),
+                   [&](int x, int y) { return int(cells[size_t(y) * size_t(width) + size_t(x)]); });
+    r.litPixels = lit.LitPixels();
+    for (int i = 0; i < kWarmUp; ++i) {
+        anim.Step();
+        PaintPad(lit, anim);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    uint64_t bytesBefore = gAllocatedBytes.load();
+    const int64_t cpuBefore = ThreadCpuNs();
+    for (int i = 0; i < ticks; ++i) {
+        const int64_t t0 = clock.nsecsElapsed();
+        anim.Step();
+        const int64_t t1 = clock.nsecsElapsed();
+        PaintPad(lit, anim);
+        const int64_t t2 = clock.nsecsElapsed();
+        step.push_back(t1 - t0);
+        blend.push_back(t2 - t1);
+        frame.push_back(t2 - t0);
+    }
+    r.cpuPerFrame = (ThreadCpuNs() - cpuBefore) / ticks;
+    r.engineBytesPerFrame = double(gAllocatedBytes.load() - bytesBefore) / ticks;
+    picture.StartPreview(desc);
+    for (int i = 0; i < kWarmUp; ++i) picture.Tick();
+    bytesBefore = gAllocatedBytes.load();
+    for (int i = 0; i < ticks; ++i) {
+        const int64_t t0 = clock.nsecsElapsed();
+        picture.Tick();
+        tick.push_back(clock.nsecsElapsed() - t0);
+    }
+    r.tickBytesPerFrame = double(gAllocatedBytes.load() - bytesBefore) / ticks;
+    QImage target(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < kRenders; ++i) {
+        picture.Tick();
+        const int64_t t0 = clock.nsecsElapsed();
+        picture.render(&target);
+        render.push_back(clock.nsecsElapsed() - t0);
+    }
+    r.step = SpreadOf(step);
+    r.blend = SpreadOf(blend);
+    r.frame = SpreadOf(frame);
+    r.tick = SpreadOf(tick);
+    r.render = SpreadOf(render);
+    return r;
+}
+
+// Every pad effect and speed; false when a target was missed.
+bool MeasurePadEffects(int ticks) {
+    gVar.pad.nShowEffect = 1;
+    CPadMarkDlg picture(nullptr);
+    picture.Create(CPadMarkDlg::LoadPicture(), QImage(), QPoint(0, 0), nullptr);
+    if (!picture.HasMask() || picture.Lit().Null()) {
+        std::fprintf(stderr, "no pad light mask: skins/pd_mk.skn and skins/pad_nr.png\n");
+        return false;
+    }
+    std::printf("pad picture %dx%d, %d cells\n", picture.width(), picture.height(),
+                picture.Frame().Count());
+    bool met = true;
+    for (int effect = 0; effect <= 10; ++effect)
+        for (int speed = 1; speed <= 3; ++speed) {
+            PadPreviewInputs in;
+            in.showEffect = 1;
+            in.effect = effect;
+            in.speed = speed;
+            in.brightness = 0x100;
+            in.swatches = {0x000000FF, 0x0000FF00, 0x00FF0000};
+            in.bandCells = picture.Frame().bandCells;
+            const std::optional<PadPreviewDesc> desc = BuildPadPreview(in);
+            if (!desc || desc->type == PadPreviewType::None) {
+                if (speed == 1) std::printf("pad effect=%d no animation\n", effect);
+                continue;
+            }
+            const PadResult r = MeasurePad(picture, *desc, ticks);
+            const bool ok = r.frame.median <= kMedianTargetNs && r.frame.p99 <= kP99TargetNs &&
+                            r.engineBytesPerFrame == 0 && r.tickBytesPerFrame == 0;
+            met = met && ok;
+            std::printf(
+                "pad effect=%d speed=%d type=%d period=%dms lit=%zu step_ns=%lld/%lld "
+                "blend_ns=%lld/%lld frame_ns=%lld/%lld cpu_ns=%lld tick_ns=%lld/%lld "
+                "heap_B_per_frame=%.1f tick_heap_B_per_frame=%.1f render_ns=%lld/%lld %s\n",
+                effect, speed, int(desc->type), desc->periodMs, r.litPixels,
+                (long long)r.step.median, (long long)r.step.p99, (long long)r.blend.median,
+                (long long)r.blend.p99, (long long)r.frame.median, (long long)r.frame.p99,
+                (long long)r.cpuPerFrame, (long long)r.tick.median, (long long)r.tick.p99,
+                r.engineBytesPerFrame, r.tickBytesPerFrame, (long long)r.render.median,
+                (long long)r.render.p99, ok ? "ok" : "MISSED");
+            std::fflush(stdout);
+        }
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +395,7 @@ int main(int argc, char** argv) {
                 (long long)r.render.p99, ok ? "ok" : "MISSED");
             std::fflush(stdout);
         }
+    met = MeasurePadEffects(ticks) && met;
     std::printf(
         "(ns pairs are median/p99) targets %s: step+blend median <= %lld ns, p99 <= %lld "
         "ns, 0 heap bytes per frame\n",

@@ -23,11 +23,7 @@ std::string ReadFile(const std::string& path) {
 class VorlynctlDevices : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string cfg = ReadFile(test::SourceDir() + "/data/examples/cfg-combo.ini");
-        const size_t at = cfg.find("PadFw=1");
-        ASSERT_NE(at, std::string::npos);
-        cfg.replace(at, 7, "PadFw=40");
-        data.Write("cfg.ini", cfg);
+        data.Write("cfg.ini", ReadFile(test::SourceDir() + "/data/examples/cfg-combo.ini"));
         data.Write("text.xml", ReadFile(test::BinDir() + "/text.xml"));
     }
 

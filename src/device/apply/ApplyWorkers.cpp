@@ -101,6 +101,13 @@ bool ApplyWorkers::RequestQuickApplyKeyboard(uint32_t flags) {
     return true;
 }
 
+bool ApplyWorkers::RequestQuickApplyPad(uint32_t flags) {
+    ApplyWorker* worker = Worker(DeviceFamily::Pad);
+    if (!worker) return false;
+    worker->Request(flags & ~apply_flags::kWindow);
+    return true;
+}
+
 void ApplyWorkers::StopAll() {
     for (auto& worker : m_workers)
         if (worker) worker->Stop();

@@ -56,6 +56,9 @@ public:
     bool RequestApply(DeviceFamily family);
     bool RequestQuickApply(uint32_t flags);
     bool RequestQuickApplyKeyboard(uint32_t flags);
+    // The pad page's edits: unlike the full Apply of the pad, a request made while the worker
+    // is busy is kept and run once afterwards with the page's last state.
+    bool RequestQuickApplyPad(uint32_t flags);
 
     // Stops every worker and waits for each to end.
     void StopAll();

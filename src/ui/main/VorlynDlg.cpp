@@ -505,6 +505,10 @@ void CVorlynDlg::CreatePages() {
         return m_workers.RequestQuickApply(flags);
     };
     m_pageServices.mouse = [this] { return m_pDevMs.get(); };
+    m_pageServices.quickApplyPad = [this](uint32_t flags) {
+        return m_workers.RequestQuickApplyPad(flags);
+    };
+    m_pageServices.pad = [this] { return m_pDevPad.get(); };
     m_pageServices.dialogs = &m_dialogs;
     // The page of the UI map (docs/ui-map.md) for the controls inside; each setting page in the
     // mouse container names its own.
@@ -526,6 +530,8 @@ void CVorlynDlg::CreatePages() {
         m_pPadDlg = new CPadSettingDlg(this);
         name(m_pPadDlg, "padContainer", "pad");
         place(m_pPadDlg);
+        m_pPadDlg->SetServices(&m_pageServices);
+        m_pPadDlg->Create();
     }
     m_pMacroDlg = new CMacroDlg(this);
     name(m_pMacroDlg, "macroPage", "macro");

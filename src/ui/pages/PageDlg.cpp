@@ -65,6 +65,15 @@ void CPageDlg::QuickApply(uint32_t flags) const {
     m_services->quickApply(flags);
 }
 
+void CPageDlg::QuickApplyPad(uint32_t flags) const {
+    if (gVar.nApplyNow == 0 || !m_services || !m_services->quickApplyPad) return;
+    m_services->quickApplyPad(flags);
+}
+
+CHidDev* CPageDlg::PadDevice() const {
+    return m_services && m_services->pad ? m_services->pad() : nullptr;
+}
+
 CHidDev* CPageDlg::MouseDevice() const {
     return m_services && m_services->mouse ? m_services->mouse() : nullptr;
 }

@@ -28,6 +28,10 @@ struct PageServices {
     // RequestQuickApply of the mouse worker; false when no worker took it.
     std::function<bool(uint32_t flags)> quickApply;
     std::function<CHidDev*()> mouse;
+    // The pad worker's quick Apply (it writes the whole pad block; requests made while it is
+    // busy are merged and run once afterwards); false when there is no pad worker.
+    std::function<bool(uint32_t flags)> quickApplyPad;
+    std::function<CHidDev*()> pad;
     MainDialogs* dialogs = nullptr;
 };
 
@@ -77,7 +81,10 @@ protected:
     std::unique_lock<std::mutex> LockProfile() const;
     // With ApplyNow set, asks the mouse worker to apply the flags at once.
     void QuickApply(uint32_t flags) const;
+    // With ApplyNow set, asks the pad worker to write the pad.
+    void QuickApplyPad(uint32_t flags) const;
     CHidDev* MouseDevice() const;
+    CHidDev* PadDevice() const;
     MainDialogs* Dialogs() const;
 
 public:

@@ -1,0 +1,149 @@
+#include "ui/pages/PadMarkDlg.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/GlobalVar.h"
+#include "core/Log.h"
+#include "ui/main/MainDialogs.h"
+#include "ui/skin/SkinImage.h"
+
+namespace {
+
+constexpr int kPerfLogMs = 5000;
+
+bool PerfLogEnabled() {
+    const char* value = std::getenv("VORLYN_PERF");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+}  // namespace
+
+CPadMarkDlg::CPadMarkDlg(QWidget* parent) : QWidget(parent) {
+    setObjectName("padPicture");
+    setAccessibleName("Pad picture");
+    // Presses go to the container, which moves the window.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CPadMarkDlg::Tick);
+    if (PerfLogEnabled()) {
+        connect(&m_perfTimer, &QTimer::timeout, this, &CPadMarkDlg::LogCounters);
+        m_perfTimer.start(kPerfLogMs);
+    }
+}
+
+QImage CPadMarkDlg::LoadPicture() {
+    return LoadFixedSkinImage("pad_nr.png");
+}
+
+void CPadMarkDlg::Create(const QImage& picture, const QImage& background, const QPoint& at,
+                         MainDialogs* dialogs) {
+    m_imgNormal = picture;
+    if (!picture.isNull() && !background.isNull())
+        m_imgNormal = ComposeImages(background, picture, 0, 0, picture.width(), picture.height(),
+                                    at.x(), at.y(), picture.width(), picture.height());
+    setGeometry(QRect(at, m_imgNormal.size()));
+    if (gVar.pad.nShowEffect == 0 || m_imgNormal.isNull()) return;
+    // A mask of another size costs only the animation: the page keeps working.
+    MaskResult mask = LoadLightMask("pd_mk", picture, true);
+    if (!mask.message.empty() && dialogs) dialogs->ShowMessage(parentWidget(), mask.message);
+    if (mask.status == MaskStatus::Loaded) m_mask = std::move(mask.mask);
+    m_frame = ConfiguredPadFrame();
+    if (m_frame.capped && dialogs) dialogs->MessageBox(parentWidget(), "m_nGridNum over", "");
+    const std::vector<int16_t> cells = CellMap(m_frame, m_imgNormal.size());
+    const int width = m_imgNormal.width();
+    m_lit = LitPicture(BaseRgb(m_imgNormal), m_mask, m_frame.Count(), [&](int x, int y) {
+        return int(cells[size_t(y) * size_t(width) + size_t(x)]);
+    });
+}
+
+bool CPadMarkDlg::Animated() const {
+    return !m_lit.Null() && m_preview.Type() != PadPreviewType::None;
+}
+
+void CPadMarkDlg::StartPreview(const PadPreviewDesc& desc) {
+    if (gVar.pad.nShowEffect == 0) return;
+    m_timer.stop();
+    m_preview = PadAnimation(desc);
+    m_preview.Step();
+    PaintFrame();
+    UpdateTimer();
+}
+
+void CPadMarkDlg::Tick() {
+    ++m_counters.ticks;
+    if (m_busy) {
+        ++m_counters.skipped;
+        return;
+    }
+    m_preview.Step();
+    PaintFrame();
+}
+
+void CPadMarkDlg::PaintFrame() {
+    if (m_lit.Null()) return;
+    if (m_preview.Type() == PadPreviewType::None)
+        m_lit.ShowBase();
+    else if (m_preview.PerCell())
+        m_lit.Paint(m_preview.CellColours());
+    else
+        m_lit.Paint(m_preview.SingleColour());
+    update(m_lit.LitRegion());
+}
+
+void CPadMarkDlg::UpdateTimer() {
+    const int period = m_preview.State().periodMs;
+    const bool minimised = window()->windowState() & Qt::WindowMinimized;
+    if (period <= 0 || !Animated() || !m_shown || minimised)
+        m_timer.stop();
+    else if (!m_timer.isActive() || m_timer.interval() != period)
+        m_timer.start(period);
+}
+
+bool CPadMarkDlg::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            m_shown = true;
+            if (QWidget* top = window(); top != m_watchedWindow) {
+                if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+                top->installEventFilter(this);
+                m_watchedWindow = top;
+            }
+            UpdateTimer();
+            break;
+        case QEvent::Hide:
+            m_shown = false;
+            UpdateTimer();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+bool CPadMarkDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange) UpdateTimer();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPadMarkDlg::paintEvent(QPaintEvent* event) {
+    if (m_imgNormal.isNull()) return;
+    QPainter p(this);
+    const QRect area = event->rect();
+    const bool lit = Animated();
+    p.drawImage(area.topLeft(), lit ? m_lit.Image() : m_imgNormal, area);
+    if (lit) ++m_counters.frames;
+    if (gVar.nFrameDebug != 0) {
+        p.setPen(Qt::red);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void CPadMarkDlg::LogCounters() {
+    DebugLog("frames=%d ticks=%d skipped=%d", m_counters.frames, m_counters.ticks,
+             m_counters.skipped);
+    m_counters = {};
+}
