@@ -6,6 +6,7 @@
 #include "device/mouse/DrvDace.h"
 
 class MacroList;
+class SystemPointerSettings;
 
 class CDevDace : public CHidDev {
 public:
@@ -32,8 +33,12 @@ public:
         m_pMacros = macros;
         m_pBullets = bullets;
     }
+    // The desktop's pointer settings: Apply's flag 0x08 writes them and a reset linked to the
+    // system ("MsParamLinkSys") reads them. Null: neither happens.
+    void SetPointerSettings(SystemPointerSettings* pointer) { m_pPointer = pointer; }
 
 private:
     MacroList* m_pMacros = nullptr;
     MacroList* m_pBullets = nullptr;
+    SystemPointerSettings* m_pPointer = nullptr;
 };

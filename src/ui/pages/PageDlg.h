@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/SystemPointerSettings.h"
 
 class ProfileRecord;
 class CHidDev;
@@ -29,6 +32,8 @@ struct PageServices {
     std::function<bool(uint32_t flags)> quickApply;
     std::function<CHidDev*()> mouse;
     MainDialogs* dialogs = nullptr;
+    // The pointer settings the desktop offers (Apply skips the others); nothing when unknown.
+    std::optional<PointerSupport> pointerSupport;
 };
 
 // A rectangle given as (left, top, right, bottom).
