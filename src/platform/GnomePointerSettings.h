@@ -24,7 +24,8 @@ class GnomePointerSettings : public SystemPointerSettings {
 public:
     static constexpr const char* kSchema = "org.gnome.desktop.peripherals.mouse";
 
-    // Null (and a log line) when the schema is not installed.
+    // Null (and a log line) when the schema is not installed or GSettings would keep nothing
+    // (no dconf).
     static std::unique_ptr<GnomePointerSettings> Create(const GnomeSettingsSource& source,
                                                         const PointerLog& log);
     ~GnomePointerSettings() override;

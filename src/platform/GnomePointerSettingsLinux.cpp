@@ -30,9 +30,10 @@ void UnrefBackend(GSettingsBackend* p) {
 }
 using SettingsPtr = std::unique_ptr<GSettings, Deleter<GSettings, UnrefObject>>;
 using BackendPtr = std::unique_ptr<GSettingsBackend, Deleter<GSettingsBackend, UnrefBackend>>;
-using SourcePtr =
-    std::unique_ptr<GSettingsSchemaSource, Deleter<GSettingsSchemaSource, g_settings_schema_source_unref>>;
-using SchemaPtr = std::unique_ptr<GSettingsSchema, Deleter<GSettingsSchema, g_settings_schema_unref>>;
+using SourcePtr = std::unique_ptr<GSettingsSchemaSource,
+                                  Deleter<GSettingsSchemaSource, g_settings_schema_source_unref>>;
+using SchemaPtr =
+    std::unique_ptr<GSettingsSchema, Deleter<GSettingsSchema, g_settings_schema_unref>>;
 
 std::string ErrorText(GError* error) {
     std::string text = error ? error->message : "unknown error";
@@ -48,18 +49,18 @@ SchemaPtr LookUpSchema(const std::string& folder, std::string& failure) {
             failure = "no GSettings schemas are installed";
             return nullptr;
         }
-        return SchemaPtr(g_settings_schema_source_lookup(installed, GnomePointerSettings::kSchema,
-                                                         TRUE));
+        return SchemaPtr(
+            g_settings_schema_source_lookup(installed, GnomePointerSettings::kSchema, TRUE));
     }
     GError* error = nullptr;
-    SourcePtr source(g_settings_schema_source_new_from_directory(folder.c_str(), nullptr, FALSE,
-                                                                 &error));
+    SourcePtr source(
+        g_settings_schema_source_new_from_directory(folder.c_str(), nullptr, FALSE, &error));
     if (!source) {
         failure = ErrorText(error);
         return nullptr;
     }
-    return SchemaPtr(g_settings_schema_source_lookup(source.get(), GnomePointerSettings::kSchema,
-                                                     FALSE));
+    return SchemaPtr(
+        g_settings_schema_source_lookup(source.get(), GnomePointerSettings::kSchema, FALSE));
 }
 
 }  // namespace
@@ -78,12 +79,22 @@ std::unique_ptr<GnomePointerSettings> GnomePointerSettings::Create(
         return nullptr;
     }
     BackendPtr backend;
-    if (!source.keyfile.empty())
+    if (!source.keyfile.empty()) {
         backend.reset(g_keyfile_settings_backend_new(source.keyfile.c_str(), "/", nullptr));
+    } else {
+        // Without dconf GIO falls back to a backend that keeps nothing: writes would look
+        // successful and change nothing on the desktop.
+        BackendPtr fallback(g_settings_backend_get_default());
+        const std::string type = fallback ? G_OBJECT_TYPE_NAME(fallback.get()) : "";
+        if (type == "GMemorySettingsBackend" || type == "GNullSettingsBackend") {
+            log("GNOME pointer settings: GSettings keeps nothing here (" + type +
+                "); is dconf installed?");
+            return nullptr;
+        }
+    }
     auto handle = std::make_unique<Handle>();
     handle->settings.reset(g_settings_new_full(schema.get(), backend.get(), nullptr));
-    return std::unique_ptr<GnomePointerSettings>(
-        new GnomePointerSettings(std::move(handle), log));
+    return std::unique_ptr<GnomePointerSettings>(new GnomePointerSettings(std::move(handle), log));
 }
 
 GnomePointerSettings::GnomePointerSettings(std::unique_ptr<Handle> handle, PointerLog log)

@@ -28,7 +28,8 @@ bool ParseHeader(const std::string& line, std::string& group, bool& immutable) {
     std::string inner = t.substr(1, t.size() - 2);
     immutable = false;
     const std::string mark = "][$i";
-    if (inner.size() >= mark.size() && inner.compare(inner.size() - mark.size(), mark.size(), mark) == 0) {
+    if (inner.size() >= mark.size() &&
+        inner.compare(inner.size() - mark.size(), mark.size(), mark) == 0) {
         immutable = true;
         inner.resize(inner.size() - mark.size());
     }

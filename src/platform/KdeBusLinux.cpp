@@ -128,12 +128,12 @@ bool KdeBus::NotifyChange(int type, int category, std::string& failure) {
 }
 
 std::optional<std::vector<KdeBus::KWinPointer>> KdeBus::KWinPointers(uint16_t vendor,
-                                                                    uint16_t product,
-                                                                    std::string& failure) {
+                                                                     uint16_t product,
+                                                                     std::string& failure) {
     std::lock_guard lock(m_impl->mutex);
-    VariantPtr names = m_impl->Call(kDevicePath, kProperties, "Get",
-                                    g_variant_new("(ss)", kManagerInterface, "devicesSysNames"),
-                                    "(v)", failure);
+    VariantPtr names =
+        m_impl->Call(kDevicePath, kProperties, "Get",
+                     g_variant_new("(ss)", kManagerInterface, "devicesSysNames"), "(v)", failure);
     if (!names) return std::nullopt;
     VariantPtr boxed(g_variant_get_child_value(names.get(), 0));
     VariantPtr list(g_variant_get_variant(boxed.get()));
@@ -147,9 +147,9 @@ std::optional<std::vector<KdeBus::KWinPointer>> KdeBus::KWinPointers(uint16_t ve
         VariantPtr item(g_variant_get_child_value(list.get(), i));
         const std::string sysName = g_variant_get_string(item.get(), nullptr);
         std::string ignored;
-        VariantPtr all = m_impl->Call(std::string(kDevicePath) + "/" + sysName, kProperties,
-                                      "GetAll", g_variant_new("(s)", kDeviceInterface),
-                                      "(a{sv})", ignored);
+        VariantPtr all =
+            m_impl->Call(std::string(kDevicePath) + "/" + sysName, kProperties, "GetAll",
+                         g_variant_new("(s)", kDeviceInterface), "(a{sv})", ignored);
         if (!all) continue;  // gone in between
         VariantPtr dict(g_variant_get_child_value(all.get(), 0));
         GVariant* d = dict.get();
@@ -163,12 +163,12 @@ std::optional<std::vector<KdeBus::KWinPointer>> KdeBus::KWinPointers(uint16_t ve
         p.name = Member<std::string>(d, "name", G_VARIANT_TYPE_STRING).value_or("");
         p.vendor = Member<uint32_t>(d, "vendor", G_VARIANT_TYPE_UINT32).value_or(0);
         p.product = Member<uint32_t>(d, "product", G_VARIANT_TYPE_UINT32).value_or(0);
-        if ((vendor != 0 || product != 0) && (p.vendor != vendor || p.product != product))
-            continue;
+        if ((vendor != 0 || product != 0) && (p.vendor != vendor || p.product != product)) continue;
         p.acceleration =
             Member<double>(d, "pointerAcceleration", G_VARIANT_TYPE_DOUBLE).value_or(0.0);
         p.adaptive = !Member<bool>(d, "pointerAccelerationProfileFlat", b).value_or(false);
-        p.supportsFlat = Member<bool>(d, "supportsPointerAccelerationProfileFlat", b).value_or(false);
+        p.supportsFlat =
+            Member<bool>(d, "supportsPointerAccelerationProfileFlat", b).value_or(false);
         p.supportsAdaptive =
             Member<bool>(d, "supportsPointerAccelerationProfileAdaptive", b).value_or(false);
         pointers.push_back(std::move(p));

@@ -160,8 +160,8 @@ std::optional<PointerValue> KdePointerSettings::GetWayland(PointerSetting settin
     std::string failure;
     const auto pointers = m_bus.KWinPointers(m_options.vendor, m_options.product, failure);
     if (!pointers || pointers->empty()) {
-        Log(std::string(PointerSettingName(setting)) + " unknown: " +
-            (pointers ? "KWin has no pointer device of the mouse" : failure));
+        Log(std::string(PointerSettingName(setting)) +
+            " unknown: " + (pointers ? "KWin has no pointer device of the mouse" : failure));
         return std::nullopt;
     }
     const KdeBus::KWinPointer& first = pointers->front();
@@ -173,16 +173,16 @@ bool KdePointerSettings::SetWayland(PointerSetting setting, const PointerValue& 
     std::string failure;
     const auto pointers = m_bus.KWinPointers(m_options.vendor, m_options.product, failure);
     if (!pointers || pointers->empty()) {
-        Log(std::string(PointerSettingName(setting)) + " not written: " +
-            (pointers ? "KWin has no pointer device of the mouse" : failure));
+        Log(std::string(PointerSettingName(setting)) +
+            " not written: " + (pointers ? "KWin has no pointer device of the mouse" : failure));
         return false;
     }
     bool any = false;
     for (const KdeBus::KWinPointer& p : *pointers) {
         bool ok = false;
         if (setting == PointerSetting::Speed) {
-            ok = m_bus.SetKWinProperty(p.sysName, "pointerAcceleration",
-                                       LibinputSpeedOf(value[0]), failure);
+            ok = m_bus.SetKWinProperty(p.sysName, "pointerAcceleration", LibinputSpeedOf(value[0]),
+                                       failure);
         } else {
             const bool adaptive = PrecisionOf(value);
             if (adaptive ? !p.supportsAdaptive : !p.supportsFlat)

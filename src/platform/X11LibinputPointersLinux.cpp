@@ -221,19 +221,20 @@ bool X11LibinputPointers::WriteSpeed(double speed, std::string& failure) const {
 }
 
 bool X11LibinputPointers::WriteProfile(bool adaptive, std::string& failure) const {
-    return ForEachDevice(
-        m_display, m_vendor, m_product, failure, [adaptive](Connection& c, const Device& d) {
-            const Atom name = c.AtomOf(kProfile);
-            const auto current = ReadProperty(c, d.id, name);
-            // Written back with as many flags as the driver gave (a third one, custom, on newer
-            // drivers).
-            if (!current || current->format != 8 || current->count < 2) return false;
-            std::vector<uint8_t> flags(current->count, 0);
-            flags[adaptive ? 0 : 1] = 1;
-            XIChangeProperty(c.display(), d.id, name, current->type, 8, PropModeReplace,
-                             flags.data(), int(flags.size()));
-            return true;
-        });
+    return ForEachDevice(m_display, m_vendor, m_product, failure,
+                         [adaptive](Connection& c, const Device& d) {
+                             const Atom name = c.AtomOf(kProfile);
+                             const auto current = ReadProperty(c, d.id, name);
+                             // Written back with as many flags as the driver gave (a third one,
+                             // custom, on newer drivers).
+                             if (!current || current->format != 8 || current->count < 2)
+                                 return false;
+                             std::vector<uint8_t> flags(current->count, 0);
+                             flags[adaptive ? 0 : 1] = 1;
+                             XIChangeProperty(c.display(), d.id, name, current->type, 8,
+                                              PropModeReplace, flags.data(), int(flags.size()));
+                             return true;
+                         });
 }
 
 }  // namespace platform

@@ -31,9 +31,10 @@ bool WriteLibinputSetting(const X11LibinputPointers& devices, PointerSetting set
 
 X11PointerSettings::X11PointerSettings(X11LibinputPointers devices, PointerLog log)
     : m_devices(std::move(devices)), m_log(std::move(log)) {
-    m_log("X11 pointer settings: double-click time and wheel lines have no system-wide setting "
-          "on X11; pointer speed and precision go to the mouse's libinput properties for this "
-          "session");
+    m_log(
+        "X11 pointer settings: double-click time and wheel lines have no system-wide setting "
+        "on X11; pointer speed and precision go to the mouse's libinput properties for this "
+        "session");
 }
 
 PointerSupport X11PointerSettings::Support() const {

@@ -40,7 +40,8 @@ protected:
     // Transfers that changed something in the mouse.
     size_t MouseWrites() const {
         size_t n = 0;
-        for (const std::string& t : m_device->Transcript()) n += t.find(" SET ") != std::string::npos;
+        for (const std::string& t : m_device->Transcript())
+            n += t.find(" SET ") != std::string::npos;
         return n;
     }
 

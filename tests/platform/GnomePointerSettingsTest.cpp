@@ -121,10 +121,12 @@ TEST_F(GnomePointer, AMissingSchemaGivesNoBackend) {
         std::string folder;
         std::string logStart;
     } cases[] = {
-        {other.path(), "GNOME pointer settings: schema org.gnome.desktop.peripherals.mouse not "
-                       "found"},
-        {none.path(), "GNOME pointer settings: schema org.gnome.desktop.peripherals.mouse not "
-                      "found: "},
+        {other.path(),
+         "GNOME pointer settings: schema org.gnome.desktop.peripherals.mouse not "
+         "found"},
+        {none.path(),
+         "GNOME pointer settings: schema org.gnome.desktop.peripherals.mouse not "
+         "found: "},
     };
     for (const Case& c : cases) {
         std::vector<std::string> log;
@@ -134,6 +136,20 @@ TEST_F(GnomePointer, AMissingSchemaGivesNoBackend) {
         ASSERT_EQ(log.size(), 1u) << c.folder;
         EXPECT_EQ(log[0].rfind(c.logStart, 0), 0u) << log[0];
     }
+}
+
+TEST_F(GnomePointer, WithoutDconfNothingWouldBeKept) {
+    // GIO's fallback when dconf is missing keeps values in memory only.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    std::vector<std::string> log;
+    const auto pointer = GnomePointerSettings::Create(
+        {m_schemas.path(), ""}, [&](const std::string& l) { log.push_back(l); });
+    unsetenv("GSETTINGS_BACKEND");
+    EXPECT_EQ(pointer, nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0],
+              "GNOME pointer settings: GSettings keeps nothing here "
+              "(GMemorySettingsBackend); is dconf installed?");
 }
 
 }  // namespace

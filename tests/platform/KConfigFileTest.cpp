@@ -65,9 +65,8 @@ TEST(KConfigFile, ReadsBooleansAsKdeDoes) {
     struct Case {
         const char* text;
         std::optional<bool> value;
-    } cases[] = {{"true", true},   {"On", true},    {"yes", true},  {"1", true},
-                 {"false", false}, {"OFF", false},  {"no", false},  {"0", false},
-                 {"maybe", {}},    {"", {}}};
+    } cases[] = {{"true", true}, {"On", true},  {"yes", true}, {"1", true},   {"false", false},
+                 {"OFF", false}, {"no", false}, {"0", false},  {"maybe", {}}, {"", {}}};
     for (const Case& c : cases)
         EXPECT_EQ(KConfigFile::Parse(std::string("[M]\nK=") + c.text + "\n").GetBool("M", "K"),
                   c.value)
@@ -102,9 +101,8 @@ TEST(KConfigFile, ImmutableEntriesAreNotChanged) {
             EXPECT_EQ(file.Text(), c.text);
         }
     }
-    EXPECT_EQ(KConfigFile::Parse("[KDE]\nWheelScrollLines[$i]=4\n").GetInt("KDE",
-                                                                         "WheelScrollLines"),
-              4);
+    EXPECT_EQ(
+        KConfigFile::Parse("[KDE]\nWheelScrollLines[$i]=4\n").GetInt("KDE", "WheelScrollLines"), 4);
 }
 
 TEST(KConfigFile, SavesIntoANewFolderAndKeepsTheFilesMode) {

@@ -69,8 +69,8 @@ public:
     // The (type, category) pairs received, after waiting for at least `count` of them (or a
     // moment longer when count is 0, to see that none came).
     std::vector<std::pair<int, int>> Take(size_t count) {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(count == 0 ? 200 : 5000);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(count == 0 ? 200 : 5000);
         while (std::chrono::steady_clock::now() < end && (count == 0 || m_seen.size() < count)) {
             if (!g_main_context_iteration(m_context, FALSE))
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -160,8 +160,8 @@ private:
         bool ok = connection != nullptr;
         GDBusNodeInfo* manager = g_dbus_node_info_new_for_xml(kManagerXml, nullptr);
         GDBusNodeInfo* device = g_dbus_node_info_new_for_xml(kDeviceXml, nullptr);
-        static const GDBusInterfaceVTable vtable = {nullptr, &FakeKWin::GetProperty,
-                                                    &FakeKWin::SetProperty, {}};
+        static const GDBusInterfaceVTable vtable = {
+            nullptr, &FakeKWin::GetProperty, &FakeKWin::SetProperty, {}};
         std::vector<std::unique_ptr<Object>> objects;
         if (ok) {
             objects.push_back(std::make_unique<Object>(Object{this, ""}));
@@ -176,9 +176,9 @@ private:
                                nullptr) > 0;
             }
             GVariant* reply = g_dbus_connection_call_sync(
-                connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.kde.KWin", 0u),
-                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+                connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "RequestName", g_variant_new("(su)", "org.kde.KWin", 0u), G_VARIANT_TYPE("(u)"),
+                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
             ok = ok && reply;
             if (reply) g_variant_unref(reply);
         }
@@ -426,8 +426,9 @@ TEST_F(KdeX11Pointer, NeverChosenInPlasmaTheDevicesTell) {
     EXPECT_EQ(pointer.Get(PointerSetting::Speed), (PointerValue{15, 0, 0}));
     EXPECT_EQ(pointer.Get(PointerSetting::Mouse), kPrecisionOff);
     // What the user chose in Plasma wins over what the devices use now.
-    m_config.Write("kcminputrc", "[Mouse]\nXLbInptPointerAcceleration=-0.556\n"
-                                 "XLbInptAccelProfileFlat=false\n");
+    m_config.Write("kcminputrc",
+                   "[Mouse]\nXLbInptPointerAcceleration=-0.556\n"
+                   "XLbInptAccelProfileFlat=false\n");
     EXPECT_EQ(pointer.Get(PointerSetting::Speed), (PointerValue{5, 0, 0}));
     EXPECT_EQ(pointer.Get(PointerSetting::Mouse), kPrecisionOn);
 }
@@ -465,8 +466,9 @@ TEST_F(KdePointer, WithoutADisplayTheX11SettingIsKeptForTheNextLogin) {
     EXPECT_FALSE(pointer.Get(PointerSetting::Speed));
     ASSERT_TRUE(pointer.Set(PointerSetting::Speed, {20, 0, 0}));
     EXPECT_EQ(File("kcminputrc"), "[Mouse]\nXLbInptPointerAcceleration=1.000\n");
-    EXPECT_EQ(m_log.back(), "KDE Plasma (X11) pointer settings: Speed kept for the next login, "
-                            "not set now: cannot open the X display");
+    EXPECT_EQ(m_log.back(),
+              "KDE Plasma (X11) pointer settings: Speed kept for the next login, "
+              "not set now: cannot open the X display");
     EXPECT_EQ(pointer.Get(PointerSetting::Speed), (PointerValue{20, 0, 0}));
 }
 
@@ -536,8 +538,9 @@ TEST_F(KdeWaylandPointer, WithoutKWinOrTheMouseNothingIsKnownOrWritten) {
     ASSERT_TRUE(kwin.Ready());
     KdePointerSettings pointer = Backend(true);
     EXPECT_FALSE(pointer.Set(PointerSetting::Mouse, kPrecisionOff));
-    EXPECT_EQ(m_log.back(), "KDE Plasma (Wayland) pointer settings: Mouse not written: KWin has "
-                            "no pointer device of the mouse");
+    EXPECT_EQ(m_log.back(),
+              "KDE Plasma (Wayland) pointer settings: Mouse not written: KWin has "
+              "no pointer device of the mouse");
     EXPECT_FALSE(kwin.DeviceOf("event7").flat);
 }
 

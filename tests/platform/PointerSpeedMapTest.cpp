@@ -28,8 +28,8 @@ TEST(PointerSpeedMap, FollowsTheDocumentedTable) {
 TEST(PointerSpeedMap, EverySpeedReadsBackThroughEachDesktopsStorage) {
     for (int32_t s = 1; s <= 20; ++s) {
         const double v = LibinputSpeedOf(s);
-        EXPECT_EQ(PointerSpeedOf(v), s) << "double " << s;              // GSettings, KWin
-        EXPECT_EQ(PointerSpeedOf(float(v)), s) << "float " << s;        // X11 property
+        EXPECT_EQ(PointerSpeedOf(v), s) << "double " << s;        // GSettings, KWin
+        EXPECT_EQ(PointerSpeedOf(float(v)), s) << "float " << s;  // X11 property
         char text[16];
         std::snprintf(text, sizeof text, "%.3f", v);
         EXPECT_EQ(PointerSpeedOf(std::strtod(text, nullptr)), s) << text;  // kcminputrc
@@ -93,10 +93,14 @@ TEST(PointerBackendChoice, EveryKindIsMadeAndSaysWhichOneItIs) {
         const char* name;
         PointerSupport support;
     } cases[] = {
-        {"KDE", "wayland", "KDE Plasma (Wayland)",
+        {"KDE",
+         "wayland",
+         "KDE Plasma (Wayland)",
          {PointerFeature::DoubleClickTime, PointerFeature::WheelLines, PointerFeature::Precision,
           PointerFeature::Speed}},
-        {"KDE", "x11", "KDE Plasma (X11)",
+        {"KDE",
+         "x11",
+         "KDE Plasma (X11)",
          {PointerFeature::DoubleClickTime, PointerFeature::WheelLines, PointerFeature::Precision,
           PointerFeature::Speed}},
         {"XFCE", "x11", "X11", {PointerFeature::Precision, PointerFeature::Speed}},

@@ -65,8 +65,8 @@ protected:
                       std::vector<uint8_t> profile, bool touchpad = false) {
         ASSERT_GE(device, 0);
         uint32_t ids[2] = {vendor, product};
-        XIChangeProperty(m_display, device, AtomOf(X11LibinputPointers::kProductId), XA_INTEGER,
-                         32, PropModeReplace, reinterpret_cast<unsigned char*>(ids), 2);
+        XIChangeProperty(m_display, device, AtomOf(X11LibinputPointers::kProductId), XA_INTEGER, 32,
+                         PropModeReplace, reinterpret_cast<unsigned char*>(ids), 2);
         XIChangeProperty(m_display, device, AtomOf(X11LibinputPointers::kSpeed), AtomOf("FLOAT"),
                          32, PropModeReplace, reinterpret_cast<unsigned char*>(&speed), 1);
         XIChangeProperty(m_display, device, AtomOf(X11LibinputPointers::kProfile), XA_INTEGER, 8,
@@ -112,9 +112,10 @@ TEST_F(X11Pointer, SaysWhatX11DoesNotOffer) {
     EXPECT_NE(m_log[0].find("double-click time and wheel lines have no system-wide setting"),
               std::string::npos)
         << m_log[0];
-    EXPECT_EQ(pointer.Support(), (PointerSupport{PointerFeature::Speed, PointerFeature::Precision}));
-    for (PointerSetting s :
-         {PointerSetting::DoubleClickTime, PointerSetting::WheelScrollLines, PointerSetting::Trails}) {
+    EXPECT_EQ(pointer.Support(),
+              (PointerSupport{PointerFeature::Speed, PointerFeature::Precision}));
+    for (PointerSetting s : {PointerSetting::DoubleClickTime, PointerSetting::WheelScrollLines,
+                             PointerSetting::Trails}) {
         EXPECT_FALSE(pointer.Get(s)) << PointerSettingName(s);
         EXPECT_FALSE(pointer.Set(s, {3, 0, 0})) << PointerSettingName(s);
     }

@@ -132,8 +132,7 @@ public:
             m_error = "dbus-daemon is not installed (./scripts/deps installs it)";
             return;
         }
-        if (!m_daemon.Start({program, "--session", "--nofork", "--nopidfile",
-                             "--print-address=3"}))
+        if (!m_daemon.Start({program, "--session", "--nofork", "--nopidfile", "--print-address=3"}))
             m_error = m_daemon.Error();
     }
     bool Ready() const { return m_error.empty(); }
@@ -154,8 +153,8 @@ public:
             m_error = "Xvfb is not installed (./scripts/deps installs it)";
             return;
         }
-        if (!m_daemon.Start({program, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                             "640x480x24"}))
+        if (!m_daemon.Start(
+                {program, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"}))
             m_error = m_daemon.Error();
     }
     bool Ready() const { return m_error.empty(); }

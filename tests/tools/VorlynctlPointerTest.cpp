@@ -12,11 +12,10 @@ test::RunResult Ctl(const std::vector<std::string>& args, std::vector<std::strin
     std::vector<std::string> argv{test::BinDir() + "/vorlynctl", "--data-dir", test::BinDir()};
     argv.insert(argv.end(), args.begin(), args.end());
     // Nothing of the session the tests run in leaks into the one they describe.
-    for (const char* name : {"XDG_CURRENT_DESKTOP=", "XDG_SESSION_TYPE=", "DISPLAY=",
-                             "WAYLAND_DISPLAY="}) {
-        const bool given = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
-            return e.rfind(name, 0) == 0;
-        });
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP=", "XDG_SESSION_TYPE=", "DISPLAY=", "WAYLAND_DISPLAY="}) {
+        const bool given = std::any_of(env.begin(), env.end(),
+                                       [&](const std::string& e) { return e.rfind(name, 0) == 0; });
         if (!given) env.push_back(name);
     }
     return test::Run(argv, env);
@@ -30,9 +29,9 @@ TEST(VorlynctlPointer, GnomeSessionReadsAndWritesGnomesSettings) {
     test::TempDir schemas, config, user;
     ASSERT_EQ(test::CompileGnomeSchemas(schemas.path()), "");
     const std::vector<std::string> env = {
-        "XDG_CURRENT_DESKTOP=ubuntu:GNOME", "XDG_SESSION_TYPE=wayland",
+        "XDG_CURRENT_DESKTOP=ubuntu:GNOME",       "XDG_SESSION_TYPE=wayland",
         "GSETTINGS_SCHEMA_DIR=" + schemas.path(), "GSETTINGS_BACKEND=keyfile",
-        "XDG_CONFIG_HOME=" + config.path(), "VORLYN_USER_DIR=" + user.path()};
+        "XDG_CONFIG_HOME=" + config.path(),       "VORLYN_USER_DIR=" + user.path()};
     auto r = Ctl({"pointer"}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "backend: GNOME\nmouse: 258a:")) << r.out;
@@ -81,15 +80,15 @@ TEST(VorlynctlPointer, AnotherSessionOffersNothing) {
     auto r = Ctl({"pointer", "get"}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "backend: none\n")) << r.out;
-    EXPECT_TRUE(Has(r.out, "offers: nothing\nwheelLines: not offered\ndoubleClick: not offered\n"
-                           "speed: not offered\nprecision: not offered\ntrails: not offered\n"))
+    EXPECT_TRUE(Has(r.out,
+                    "offers: nothing\nwheelLines: not offered\ndoubleClick: not offered\n"
+                    "speed: not offered\nprecision: not offered\ntrails: not offered\n"))
         << r.out;
     EXPECT_EQ(Ctl({"pointer", "set", "speed", "12"}, env).exitCode, 1);
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"pointer", "set", "speed"},
-          {"pointer", "set", "colour", "3"},
-          {"pointer", "set", "speed", "fast"},
-          {"pointer", "show"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"pointer", "set", "speed"},
+                                                {"pointer", "set", "colour", "3"},
+                                                {"pointer", "set", "speed", "fast"},
+                                                {"pointer", "show"}})
         EXPECT_EQ(Ctl(bad, env).exitCode, 2) << bad.back();
 }
 

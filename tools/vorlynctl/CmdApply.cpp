@@ -17,8 +17,8 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "device/apply/ApplyWorkers.h"
-#include "device/mouse/DevDace.h"
 #include "device/mouse/DesktopPointer.h"
+#include "device/mouse/DevDace.h"
 #include "platform/SystemPointerSettings.h"
 
 namespace {

@@ -66,10 +66,10 @@ int32_t Shown(PointerSetting setting, const PointerValue& value) {
 // "speed: 12", "speed: unknown" (offered, but the desktop did not tell), "trails: not offered".
 void PrintSetting(SystemPointerSettings& pointer, PointerSetting setting) {
     const PointerSupport support = pointer.Support();
-    const bool offered = setting == PointerSetting::WheelScrollLines
-                             ? support.Has(PointerFeature::WheelLines) ||
-                                   support.Has(PointerFeature::WheelOneScreen)
-                             : support.Has(FeatureOf(setting, {}));
+    const bool offered =
+        setting == PointerSetting::WheelScrollLines
+            ? support.Has(PointerFeature::WheelLines) || support.Has(PointerFeature::WheelOneScreen)
+            : support.Has(FeatureOf(setting, {}));
     if (!offered) {
         std::printf("%s: not offered\n", NameOf(setting));
         return;
@@ -89,8 +89,8 @@ void PrintHeader(SystemPointerSettings& pointer) {
         std::printf("mouse: not configured (every pointer)\n");
     std::string offers;
     for (PointerFeature f : kPointerFeatures)
-        if (pointer.Support().Has(f)) offers += std::string(offers.empty() ? "" : " ") +
-                                                PointerFeatureName(f);
+        if (pointer.Support().Has(f))
+            offers += std::string(offers.empty() ? "" : " ") + PointerFeatureName(f);
     std::printf("offers: %s\n", offers.empty() ? "nothing" : offers.c_str());
 }
 
@@ -128,7 +128,8 @@ int CmdPointer(const CommandLine& cl) {
     }
     const PointerValue value = ValueOf(*setting, *number);
     if (!pointer->Support().Has(FeatureOf(*setting, value))) {
-        PrintError(pointer->Name() + " does not offer " + PointerFeatureName(FeatureOf(*setting, value)));
+        PrintError(pointer->Name() + " does not offer " +
+                   PointerFeatureName(FeatureOf(*setting, value)));
         return 1;
     }
     if (!pointer->Set(*setting, value)) {

@@ -22,7 +22,8 @@ public:
     int StMacro_To_HdMacro(const MacroRecord& macro, std::span<uint8_t> out) override;
     // Apply with the macro lists set by SetMacroLists (their buffer numbers are set and
     // cleared on the way).
-    int ApplySetting(ProfileRecord* profile, const ApplyProgress& progress, uint32_t flags) override;
+    int ApplySetting(ProfileRecord* profile, const ApplyProgress& progress,
+                     uint32_t flags) override;
     void ResetDpi(ProfileRecord& profile, uint32_t sensorId, uint32_t modeMask) override;
     void ResetLighting(ProfileRecord& profile, uint32_t modeMask) override;
     void ResetLiftOff(ProfileRecord& profile, uint32_t modeMask) override;

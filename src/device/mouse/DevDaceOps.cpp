@@ -2,11 +2,11 @@
 // the apply sequence of this folder.
 #include "config/SensorCfg.h"
 #include "core/GlobalVar.h"
+#include "device/mouse/DesktopPointer.h"
 #include "device/mouse/DevDace.h"
 #include "device/mouse/MacroEncoding.h"
 #include "device/mouse/MouseApply.h"
 #include "device/mouse/MouseKeyEncoding.h"
-#include "device/mouse/DesktopPointer.h"
 #include "profile/MouseDefaults.h"
 
 void CDevDace::InitProfile(ProfileRecord& profile) {
