@@ -2,22 +2,14 @@
 // through it, in private stand-ins of a GNOME and a KDE Plasma session.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "support/DesktopServices.h"
 
 namespace {
 
-test::RunResult Ctl(const std::vector<std::string>& args, std::vector<std::string> env) {
+// test::Run keeps the session the tests run in out (empty XDG_CURRENT_DESKTOP and the like).
+test::RunResult Ctl(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     std::vector<std::string> argv{test::BinDir() + "/vorlynctl", "--data-dir", test::BinDir()};
     argv.insert(argv.end(), args.begin(), args.end());
-    // Nothing of the session the tests run in leaks into the one they describe.
-    for (const char* name :
-         {"XDG_CURRENT_DESKTOP=", "XDG_SESSION_TYPE=", "DISPLAY=", "WAYLAND_DISPLAY="}) {
-        const bool given = std::any_of(env.begin(), env.end(),
-                                       [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-        if (!given) env.push_back(name);
-    }
     return test::Run(argv, env);
 }
 
