@@ -67,6 +67,7 @@ SchemaPtr LookUpSchema(const std::string& folder, std::string& failure) {
 
 struct GnomePointerSettings::Handle {
     SettingsPtr settings;
+    bool defaultBackend = true;  // dconf; a keyfile writes at once
 };
 
 std::unique_ptr<GnomePointerSettings> GnomePointerSettings::Create(
@@ -94,6 +95,7 @@ std::unique_ptr<GnomePointerSettings> GnomePointerSettings::Create(
     }
     auto handle = std::make_unique<Handle>();
     handle->settings.reset(g_settings_new_full(schema.get(), backend.get(), nullptr));
+    handle->defaultBackend = !backend;
     return std::unique_ptr<GnomePointerSettings>(new GnomePointerSettings(std::move(handle), log));
 }
 
@@ -159,8 +161,9 @@ bool GnomePointerSettings::Set(PointerSetting setting, const PointerValue& value
 void GnomePointerSettings::Announce(PointerSetting) {
     std::lock_guard lock(m_mutex);
     // The settings backend tells every watcher itself; waiting here makes sure the change has
-    // left this process before Apply reports success.
-    g_settings_sync();
+    // left this process before Apply reports success (g_settings_sync waits for the default
+    // backend only).
+    if (m_handle->defaultBackend) g_settings_sync();
 }
 
 }  // namespace platform
