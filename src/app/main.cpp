@@ -8,10 +8,11 @@
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/startup/VorlynApp.h"
-#include "device/apply/InterimPointerSettings.h"
 #include "device/hid/HidPort.h"
+#include "device/mouse/DesktopPointer.h"
 #include "device/sim/SimDirectory.h"
 #include "platform/Sound.h"
+#include "platform/SystemPointerSettings.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/AppFont.h"
 #include "ui/main/InstanceActivation.h"
@@ -41,13 +42,13 @@ StartupOptions ParseOptions(int argc, char** argv) {
 void RunMainWindow(CVorlynApp& app) {
     ProgramDialogs dialogs;
     auto sound = platform::CreateSoundPlayer();
-    InterimPointerSettings pointer;
+    const auto pointer = CreateDesktopPointerSettings();
     const bool simulate = SimulateFromEnvironment();
     MainWindowServices services;
     services.port = HidPort::CreateDefault(simulate);
     services.dialogs = &dialogs;
     services.sound = sound.get();
-    services.pointer = &pointer;
+    services.pointer = pointer.get();
     services.simDir = simulate ? SimRuntimeDir() : std::string();
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     CVorlynDlg dlg(std::move(services));

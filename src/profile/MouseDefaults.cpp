@@ -139,13 +139,14 @@ void ResetLiftOff(ProfileRecord& profile, uint32_t modeMask) {
 
 void ResetMsParam(ProfileRecord& profile, uint32_t modeMask, const SystemMouseSettings& system) {
     std::array<int32_t, 5> values = {3, 550, 10, 1, 0};
-    std::optional<std::array<int32_t, 5>> fromSystem;
-    if (gVar.ms.nMsParamLinkSys != 0 && system) fromSystem = system();
-    if (fromSystem) {
-        values = *fromSystem;
-    } else {
-        if (gVar.ms.nMsMoveSpeed != 0) values[2] = gVar.ms.nMsMoveSpeed;
-        if (gVar.ms.nMsDbClickSpeed != 0) values[1] = gVar.ms.nMsDbClickSpeed;
+    if (gVar.ms.nMsMoveSpeed != 0) values[2] = gVar.ms.nMsMoveSpeed;
+    if (gVar.ms.nMsDbClickSpeed != 0) values[1] = gVar.ms.nMsDbClickSpeed;
+    // Linked to the system: each setting the system reports replaces its default; one the
+    // desktop does not have keeps the default above.
+    if (gVar.ms.nMsParamLinkSys != 0 && system) {
+        const SystemMouseValues fromSystem = system();
+        for (size_t i = 0; i < values.size(); ++i)
+            if (fromSystem[i]) values[i] = *fromSystem[i];
     }
     const SensorCfg* sensor = CurrentSensorCfg();
     MouseSettings ms = profile.Ms();

@@ -12,9 +12,10 @@
 constexpr uint32_t kAllModes = 0x7;
 
 // The five system mouse settings (wheel lines, double-click time, pointer speed, enhanced
-// precision, trails) of the running system, for "MsParamLinkSys"; nothing when the platform
-// cannot tell.
-using SystemMouseSettings = std::function<std::optional<std::array<int32_t, 5>>()>;
+// precision 0 or 1, trails) of the running system, for "MsParamLinkSys"; each one nothing
+// where the system cannot tell or has no such setting.
+using SystemMouseValues = std::array<std::optional<int32_t>, 5>;
+using SystemMouseSettings = std::function<SystemMouseValues()>;
 
 // Resets the DPI tables of the selected modes to the sensor's default levels and records the
 // sensor; nothing when the sensor has no record.

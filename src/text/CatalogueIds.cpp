@@ -60,6 +60,8 @@ std::array<std::string, kCatalogueSlotCount> BuildIds() {
     b.Numbered({"tc_sys_str", 5});
     b.Numbered({"tc_ex", 6});  // tc_ex5 and tc_ex6 are the two slots that stay empty
     b.Numbered({"tc_gunname", 7});
+    // Texts of this platform, after the shared table.
+    b.Singles({"tc_sys_nosys"});  // tooltip of a pointer setting the desktop does not offer
 
     std::array<std::string, kCatalogueSlotCount> ids;
     // A miscount is a programming error that every test of the table catches at once.

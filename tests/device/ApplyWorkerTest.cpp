@@ -6,9 +6,7 @@
 #include <condition_variable>
 #include <future>
 
-#include "core/Folders.h"
 #include "device/apply/ApplyWorkers.h"
-#include "device/apply/InterimPointerSettings.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -186,29 +184,6 @@ TEST(ApplyWorkerTest, SnapshotIsADeepCopyTakenUnderTheLock) {
     const ApplySource none{nullptr, [] { return static_cast<const ProfileRecord*>(nullptr); },
                            nullptr, nullptr};
     EXPECT_FALSE(TakeSnapshot(none));
-}
-
-TEST(InterimPointerSettingsTest, KeepsTheValuesInThePerUserFolder) {
-    test::TempDir dir;
-    const std::string saved = gUserDir;
-    gUserDir = dir.path();
-    InterimPointerSettings pointer;
-    gUserDir = saved;
-    EXPECT_EQ(pointer.Path(), dir.path() + "pointer.ini");
-    EXPECT_FALSE(pointer.Get(PointerSetting::Speed));
-    ASSERT_TRUE(pointer.Set(PointerSetting::Speed, {12, 0, 0}));
-    ASSERT_TRUE(pointer.Set(PointerSetting::Mouse, {6, 10, 1}));
-    ASSERT_TRUE(pointer.Set(PointerSetting::WheelScrollLines, {-1, 0, 0}));
-    EXPECT_EQ(pointer.Get(PointerSetting::Speed), (PointerValue{12, 0, 0}));
-    EXPECT_EQ(pointer.Get(PointerSetting::Mouse), (PointerValue{6, 10, 1}));
-    EXPECT_EQ(pointer.Get(PointerSetting::WheelScrollLines), (PointerValue{-1, 0, 0}));
-    EXPECT_NE(dir.Read("pointer.ini").find("Mouse=6,10,1"), std::string::npos);
-
-    // Damaged values read as unknown, so Apply writes them again.
-    dir.Write("pointer.ini", "[Pointer]\nSpeed=fast\nMouse=1,2\nTrails=3,4\n");
-    EXPECT_FALSE(pointer.Get(PointerSetting::Speed));
-    EXPECT_FALSE(pointer.Get(PointerSetting::Mouse));
-    EXPECT_FALSE(pointer.Get(PointerSetting::Trails));
 }
 
 }  // namespace

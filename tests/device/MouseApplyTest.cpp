@@ -80,7 +80,10 @@ private:
 
 class FakePointer : public SystemPointerSettings {
 public:
+    std::string Name() const override { return "fake"; }
+    PointerSupport Support() const override { return support; }
     std::optional<PointerValue> Get(PointerSetting s) override {
+        reads.push_back(s);
         auto it = values.find(s);
         if (it == values.end()) return std::nullopt;
         return it->second;
@@ -91,8 +94,9 @@ public:
         return true;
     }
     void Announce(PointerSetting s) override { announced.push_back(s); }
+    PointerSupport support = PointerSupport::All();
     std::map<PointerSetting, PointerValue> values;
-    std::vector<PointerSetting> writes, announced;
+    std::vector<PointerSetting> reads, writes, announced;
 };
 
 MacroRecord Macro(uint32_t id) {
@@ -266,6 +270,21 @@ TEST_F(MouseApplyTest, PointerSettingsAreWrittenOnlyWhereTheyDiffer) {
     EXPECT_EQ(pointer.announced, pointer.writes);
     EXPECT_EQ(pointer.values[PointerSetting::Mouse], (PointerValue{6, 10, 1}));
     EXPECT_EQ(pointer.values[PointerSetting::DoubleClickTime], (PointerValue{550, 0, 0}));
+}
+
+TEST_F(MouseApplyTest, PointerSettingsTheDesktopDoesNotOfferAreLeftAlone) {
+    FakePointer pointer;
+    pointer.support = {PointerFeature::Speed, PointerFeature::WheelLines};
+    env.pointer = &pointer;
+    auto mode = profile.Ms().Mode(0);
+    const int32_t values[] = {-1, 400, 14, 0, 2};  // one screen at a time
+    for (size_t i = 0; i < 5; ++i) mode.SetSysValue(i, values[i]);
+    EXPECT_EQ(Apply(0x08), 1);
+    // Wheel lines are offered, one screen at a time is not.
+    EXPECT_EQ(pointer.reads, std::vector<PointerSetting>{PointerSetting::Speed});
+    EXPECT_EQ(pointer.writes, std::vector<PointerSetting>{PointerSetting::Speed});
+    EXPECT_EQ(pointer.values[PointerSetting::Speed], (PointerValue{14, 0, 0}));
+    EXPECT_TRUE(Logged(log, "Pointer setting Trails: not offered by fake"));
 }
 
 TEST_F(MouseApplyTest, SensorMismatchStopsWithoutTheEndStep) {

@@ -154,9 +154,27 @@ TEST_F(MouseDefaultsTest, MouseParametersComeFromDefaultsSettingsOrTheSystem) {
     EXPECT_EQ(gVar.nDebounce, 4);
 
     gVar.ms.nMsParamLinkSys = 1;
-    ResetMsParam(profile, 0b001, [] { return std::array<int32_t, 5>{-1, 400, 7, 0, 3}; });
+    ResetMsParam(profile, 0b001, [] { return SystemMouseValues{-1, 400, 7, 0, 3}; });
     EXPECT_EQ(profile.Ms().Mode(0).SysValue(0), -1);
     EXPECT_EQ(profile.Ms().Mode(0).SysValue(4), 3);
+
+    // A setting the desktop does not have keeps its default (with the settings' overrides).
+    gVar.ms.nMsDbClickSpeed = 480;
+    ResetMsParam(profile, 0b010, [] {
+        return SystemMouseValues{std::nullopt, std::nullopt, 17, 0, std::nullopt};
+    });
+    const int32_t mixed[] = {3, 480, 17, 0, 0};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(profile.Ms().Mode(1).SysValue(i), mixed[i]) << i;
+
+    // Without the link the system is not asked.
+    gVar.ms.nMsParamLinkSys = 0;
+    bool asked = false;
+    ResetMsParam(profile, 0b100, [&] {
+        asked = true;
+        return SystemMouseValues{};
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(profile.Ms().Mode(2).SysValue(2), 14);
 }
 
 TEST_F(MouseDefaultsTest, InitProfileRebuildsTheWholeMouseRecord) {

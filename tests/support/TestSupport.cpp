@@ -78,16 +78,28 @@ RunResult Run(const std::vector<std::string>& argv, const std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
+    // The programs never see the desktop session the tests run in: the program's pointer
+    // settings would otherwise reach the real desktop. A test that wants a session gives it.
+    std::vector<std::string> session;
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP=", "XDG_SESSION_TYPE=", "DISPLAY=", "WAYLAND_DISPLAY="}) {
+        const bool given = std::any_of(env.begin(), env.end(),
+                                       [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        if (!given) session.push_back(name);
+    }
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
+        auto names = [&](const std::string& v) {
             return v.compare(0, name.size() + 1, name + "=") == 0;
-        });
+        };
+        const bool replaced = std::any_of(env.begin(), env.end(), names) ||
+                              std::any_of(session.begin(), session.end(), names);
         if (!replaced) environment.push_back(entry);
     }
     environment.insert(environment.end(), env.begin(), env.end());
+    environment.insert(environment.end(), session.begin(), session.end());
     std::vector<char*> args, envp;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

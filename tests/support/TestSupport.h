@@ -58,6 +58,8 @@ struct RunResult {
     std::string err;
 };
 // argv[0] is a path; env entries are "NAME=value" added to (or replacing in) the environment.
+// The desktop session's variables (XDG_CURRENT_DESKTOP, XDG_SESSION_TYPE, DISPLAY,
+// WAYLAND_DISPLAY) are empty unless env gives them.
 RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
 // Source tree and build output folders.

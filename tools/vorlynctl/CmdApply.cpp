@@ -17,8 +17,9 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "device/apply/ApplyWorkers.h"
-#include "device/apply/InterimPointerSettings.h"
+#include "device/mouse/DesktopPointer.h"
 #include "device/mouse/DevDace.h"
+#include "platform/SystemPointerSettings.h"
 
 namespace {
 
@@ -103,11 +104,10 @@ int CmdApply(const CommandLine& commandLine) {
     ApplySource source{&lock, [profile] { return profile; },
                        &session.macros->List(MacroKind::Ordinary),
                        &session.macros->List(MacroKind::Recoil)};
-    InterimPointerSettings pointer;
     TerminalProgress progress;
     ApplyWorkers workers;
     ApplyWorker& worker = workers.StartApplyWorker(
-        DeviceFamily::Mouse, MouseApplyRunner(dev, source, &pointer), &progress);
+        DeviceFamily::Mouse, MouseApplyRunner(dev, source, session.pointer.get()), &progress);
     worker.Request(options->flags);
     worker.WaitIdle();
     workers.StopAll();

@@ -4,6 +4,8 @@
 
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
+#include "device/mouse/DesktopPointer.h"
+#include "platform/SystemPointerSettings.h"
 #include "profile/MouseDefaults.h"
 
 SessionOptions ParseSessionOptions(const std::vector<std::string>& args) {
@@ -28,6 +30,9 @@ void PrintError(const std::string& text) {
     std::fprintf(stderr, "vorlynctl: %s\n", text.c_str());
 }
 
+ProfileSession::ProfileSession() = default;
+ProfileSession::~ProfileSession() = default;
+
 bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) {
     if (!StartCore(cl)) {
         PrintError("no program folder with cfg.ini was found");
@@ -43,8 +48,11 @@ bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) 
                      answer.value_or(false) ? "yes" : "no (use --yes to agree)");
         return answer.value_or(false);
     };
+    pointer = CreateDesktopPointerSettings();
     if (gVar.nMsFw != 0)
-        store.SetFiller(DeviceFamily::Mouse, [](ProfileRecord& r) { InitMouseProfile(r); });
+        store.SetFiller(DeviceFamily::Mouse, [this](ProfileRecord& r) {
+            InitMouseProfile(r, SystemMouseSettingsOf(pointer.get()));
+        });
     if (gVar.nPadFw != 0) store.SetFiller(DeviceFamily::Pad, InitPadProfile);
     store.OpenProfiles();
     macros = std::make_unique<CMacroStore>(CurrentMacroKey());

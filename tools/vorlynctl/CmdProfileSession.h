@@ -12,6 +12,8 @@
 #include "profile/ProfileStore.h"
 #include "profile/UserDialogs.h"
 
+class SystemPointerSettings;
+
 struct SessionOptions {
     std::vector<std::string> words;  // the arguments without the options below
     std::optional<bool> answer;      // --yes / --no
@@ -27,8 +29,13 @@ public:
     // False (after a message) when no program folder was found.
     bool Open(const CommandLine& cl, const SessionOptions& options);
 
+    ProfileSession();
+    ~ProfileSession();
+
     CProList store;
     std::unique_ptr<CMacroStore> macros;
+    // The desktop's pointer settings: new mouse profiles linked to the system read them.
+    std::unique_ptr<SystemPointerSettings> pointer;
     UserDialogs ui;
     int messagesShown = 0;
 };

@@ -30,6 +30,7 @@ int CmdMacros(const CommandLine& cl);
 int CmdMacro(const CommandLine& cl);
 int CmdApply(const CommandLine& cl);
 int CmdMode(const CommandLine& cl);
+int CmdPointer(const CommandLine& cl);
 
 // Writes the sensor records, the mouse, keyboard and pad descriptions and the current button
 // table as members of the open object.

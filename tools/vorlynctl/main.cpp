@@ -29,6 +29,8 @@ constexpr Command kCommands[] = {
     {"apply", CmdApply,
      "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
     {"mode", CmdMode, "mode N: switch the mouse to its on-board mode N (1 to 3)"},
+    {"pointer", CmdPointer,
+     "pointer [get | set SETTING VALUE]: the desktop's pointer settings as Apply writes them"},
 };
 
 int Usage() {

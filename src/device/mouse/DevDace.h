@@ -6,6 +6,7 @@
 #include "device/mouse/DrvDace.h"
 
 class MacroList;
+class SystemPointerSettings;
 
 class CDevDace : public CHidDev {
 public:
@@ -21,7 +22,8 @@ public:
     int StMacro_To_HdMacro(const MacroRecord& macro, std::span<uint8_t> out) override;
     // Apply with the macro lists set by SetMacroLists (their buffer numbers are set and
     // cleared on the way).
-    int ApplySetting(ProfileRecord* profile, const ApplyProgress& progress, uint32_t flags) override;
+    int ApplySetting(ProfileRecord* profile, const ApplyProgress& progress,
+                     uint32_t flags) override;
     void ResetDpi(ProfileRecord& profile, uint32_t sensorId, uint32_t modeMask) override;
     void ResetLighting(ProfileRecord& profile, uint32_t modeMask) override;
     void ResetLiftOff(ProfileRecord& profile, uint32_t modeMask) override;
@@ -32,8 +34,12 @@ public:
         m_pMacros = macros;
         m_pBullets = bullets;
     }
+    // The desktop's pointer settings: Apply's flag 0x08 writes them and a reset linked to the
+    // system ("MsParamLinkSys") reads them. Null: neither happens.
+    void SetPointerSettings(SystemPointerSettings* pointer) { m_pPointer = pointer; }
 
 private:
     MacroList* m_pMacros = nullptr;
     MacroList* m_pBullets = nullptr;
+    SystemPointerSettings* m_pPointer = nullptr;
 };

@@ -2,6 +2,7 @@
 // the apply sequence of this folder.
 #include "config/SensorCfg.h"
 #include "core/GlobalVar.h"
+#include "device/mouse/DesktopPointer.h"
 #include "device/mouse/DevDace.h"
 #include "device/mouse/MacroEncoding.h"
 #include "device/mouse/MouseApply.h"
@@ -9,7 +10,7 @@
 #include "profile/MouseDefaults.h"
 
 void CDevDace::InitProfile(ProfileRecord& profile) {
-    InitMouseProfile(profile);
+    InitMouseProfile(profile, SystemMouseSettingsOf(m_pPointer));
 }
 
 uint32_t CDevDace::keyinfo_to_hardware_code(const KeyInfo& key) {
@@ -33,7 +34,7 @@ int CDevDace::ApplySetting(ProfileRecord* profile, const ApplyProgress& progress
     request.flags = flags & ~apply_flags::kWindow;
     request.progress = progress;
     request.resetFlag = &m_nReset;
-    return ApplyMouseSetting(&link, drv->GetClock(), request, CurrentMouseApplyEnv(nullptr));
+    return ApplyMouseSetting(&link, drv->GetClock(), request, CurrentMouseApplyEnv(m_pPointer));
 }
 
 void CDevDace::ResetDpi(ProfileRecord& profile, uint32_t sensorId, uint32_t modeMask) {
@@ -46,7 +47,7 @@ void CDevDace::ResetLiftOff(ProfileRecord& profile, uint32_t modeMask) {
     ::ResetLiftOff(profile, modeMask);
 }
 void CDevDace::ResetMsParam(ProfileRecord& profile, uint32_t modeMask) {
-    ::ResetMsParam(profile, modeMask);
+    ::ResetMsParam(profile, modeMask, SystemMouseSettingsOf(m_pPointer));
 }
 
 std::optional<std::span<uint8_t>> CDevDace::GetKeySet(ProfileRecord& profile, int mode, int set) {

@@ -342,16 +342,25 @@ void MouseApplyRun::PointerSettings(int index) {
     SystemPointerSettings* sys = m_env.pointer;
     if (!sys) return;
     const ConstMouseMode mode = m_profile.Ms().Mode(size_t(index));
+    const PointerSupport support = sys->Support();
     auto write = [&](PointerSetting setting, const PointerValue& wanted) {
+        // A setting the desktop does not offer is left alone.
+        if (!support.Has(FeatureOf(setting, wanted))) {
+            DebugLog("Pointer setting %s: not offered by %s", PointerSettingName(setting),
+                     sys->Name().c_str());
+            return;
+        }
         const auto current = sys->Get(setting);
         if (current && *current == wanted) return;
-        if (sys->Set(setting, wanted)) sys->Announce(setting);
+        if (sys->Set(setting, wanted))
+            sys->Announce(setting);
+        else
+            DebugLog("Pointer setting %s: not written", PointerSettingName(setting));
     };
     // Mode block: 0 wheel lines, 1 double-click time, 2 pointer speed, 3 precision, 4 trails.
     write(PointerSetting::DoubleClickTime, {mode.SysValue(1), 0, 0});
     write(PointerSetting::WheelScrollLines, {mode.SysValue(0), 0, 0});
-    write(PointerSetting::Mouse,
-          mode.SysValue(3) == 1 ? PointerValue{6, 10, 1} : PointerValue{0, 0, 0});
+    write(PointerSetting::Mouse, mode.SysValue(3) == 1 ? kPrecisionOn : kPrecisionOff);
     write(PointerSetting::Speed, {mode.SysValue(2), 0, 0});
     write(PointerSetting::Trails, {mode.SysValue(4), 0, 0});
 }

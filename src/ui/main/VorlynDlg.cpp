@@ -283,11 +283,15 @@ bool CVorlynDlg::CreateDevices() {
     const auto port = m_services.port;
     Clock& clock = m_services.clock ? *m_services.clock : SystemClock();
     if (gVar.nMsFw != 0) {
-        m_pDevMs = std::make_unique<CDevDace>();
+        auto mouse = std::make_unique<CDevDace>();
+        // New profiles and resets linked to the system read the desktop's settings.
+        mouse->SetPointerSettings(m_services.pointer);
+        m_pDevMs = std::move(mouse);
         m_pDevMs->SetDrv(std::make_unique<CDrvDace>(port, clock));
         m_pDevMs->m_nFamily = gVar.nMsFw;
         m_pDevMs->Drv()->Start([this](uint32_t report) { emit deviceReport(report); });
-        m_store.SetFiller(DeviceFamily::Mouse, [](ProfileRecord& r) { InitMouseProfile(r); });
+        m_store.SetFiller(DeviceFamily::Mouse,
+                          [dev = m_pDevMs.get()](ProfileRecord& r) { dev->InitProfile(r); });
     }
     if (gVar.nKbFw == 20) {
         auto kb = std::make_unique<CDevNol>();
@@ -510,6 +514,7 @@ void CVorlynDlg::CreatePages() {
     };
     m_pageServices.pad = [this] { return m_pDevPad.get(); };
     m_pageServices.dialogs = &m_dialogs;
+    if (m_services.pointer) m_pageServices.pointerSupport = m_services.pointer->Support();
     // The page of the UI map (docs/ui-map.md) for the controls inside; each setting page in the
     // mouse container names its own.
     auto name = [](CPageDlg* page, const char* objectName, const char* uiPage) {

@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/SystemPointerSettings.h"
 
 class ProfileRecord;
 class CHidDev;
@@ -33,6 +36,8 @@ struct PageServices {
     std::function<bool(uint32_t flags)> quickApplyPad;
     std::function<CHidDev*()> pad;
     MainDialogs* dialogs = nullptr;
+    // The pointer settings the desktop offers (Apply skips the others); nothing when unknown.
+    std::optional<PointerSupport> pointerSupport;
 };
 
 // A rectangle given as (left, top, right, bottom).

@@ -18,6 +18,8 @@ constexpr std::array<int32_t, 11> kDoubleClicks{900, 830, 760, 690, 620, 550,
 constexpr int kSliderWidth = 288;
 constexpr int kSliderHeight = 13;
 constexpr size_t kSysLines = 0, kSysDoubleClick = 1, kSysSpeed = 2, kSysPrecision = 3;
+// Captions of controls the desktop cannot apply.
+constexpr qreal kUnofferedOpacity = 0.45;
 
 size_t IndexOf(CSysDlg::SliderId id) {
     switch (id) {
@@ -173,7 +175,31 @@ void CSysDlg::Create() {
     if (m_reset.CreatePngBtn(this, "reset_nr.png", "reset_ov.png", "reset_ov.png", 996, 6,
                              PageBackground(), CPngBtn::kPush, gVar.nBtnTips != 0, ""))
         connect(&m_reset, &CPngBtn::clicked, this, &CSysDlg::OnReset);
+    ShowPointerSupport();
     m_created = true;
+}
+
+void CSysDlg::ShowPointerSupport() {
+    const PageServices* services = Services();
+    if (!services || !services->pointerSupport) return;
+    const PointerSupport support = *services->pointerSupport;
+    const QString why = QString::fromStdString(Tc("tc_sys_nosys"));
+    auto offer = [&](QWidget& control, PointerFeature feature) {
+        const bool offered = support.Has(feature);
+        control.setEnabled(offered);
+        control.setToolTip(offered ? QString() : why);
+    };
+    if (Slot(kSpeed)->present) offer(Slot(kSpeed)->bar, PointerFeature::Speed);
+    if (Slot(kScroll)->present) offer(Slot(kScroll)->bar, PointerFeature::WheelLines);
+    if (Slot(kDoubleClick)->present)
+        offer(Slot(kDoubleClick)->bar, PointerFeature::DoubleClickTime);
+    if (m_precision.IsCreated()) offer(m_precision, PointerFeature::Precision);
+    if (m_oneScreen.IsCreated()) offer(m_oneScreen, PointerFeature::WheelOneScreen);
+}
+
+void CSysDlg::ReloadTexts() {
+    ShowPointerSupport();
+    update();
 }
 
 void CSysDlg::UpdateText(SliderId id, int32_t value) {
@@ -335,15 +361,22 @@ void CSysDlg::paintEvent(QPaintEvent* event) {
             }
             continue;
         }
+        // Captions of a control the desktop cannot apply are dimmed with it.
+        auto dimUnless = [&p](const QWidget& control) {
+            p.setOpacity(control.isEnabled() ? 1.0 : kUnofferedOpacity);
+        };
+        dimUnless(slot.bar);
         DrawLabel(p, Rc(left - 140, top - 2, left - 15, bottom), Tc(labels[i]), Qt::AlignRight);
         DrawLabel(p, Rc(right + 10, top, right + 70, bottom), m_texts[i]);
         if (slot.id == kSpeed && m_precision.IsCreated()) {
             const QRect b = m_precision.geometry();
+            dimUnless(m_precision);
             DrawLabel(p, Rc(b.right() + 1 + 6, b.top() + 2, b.right() + 1 + 200, b.bottom() + 1),
                       Tc("tc_sys_str2"));
         }
         if (slot.id == kScroll && m_oneScreen.IsCreated()) {
             const QRect b = m_oneScreen.geometry();
+            dimUnless(m_oneScreen);
             DrawLabel(p, Rc(b.right() + 1 + 6, b.top() + 2, b.right() + 1 + 200, b.bottom() + 1),
                       Tc("tc_sys_str4"));
         }
@@ -352,6 +385,7 @@ void CSysDlg::paintEvent(QPaintEvent* event) {
             DrawLabel(p, Rc(right - 80, bottom + 4, right, bottom + 20), Tc("tc_adv_str3"),
                       Qt::AlignRight);
         }
+        p.setOpacity(1.0);
         if (slot.id == kDebounce) {
             const QString note = QString::fromStdString(Tc("tc_debounce"));
             if (!note.isEmpty()) {

@@ -8,6 +8,9 @@
 // Quick Apply flags: rate 0x02; pointer settings 0x08; debounce 0x40; angle snapping and the
 // lift-off slider by command on protocol variant 4 (0x20), in the general block otherwise
 // (0x02); Reset 0x6A.
+//
+// A pointer setting the desktop does not offer (PageServices::pointerSupport) keeps its control
+// but disabled, its caption dimmed, with a tooltip that says why: Apply leaves it alone.
 #include <array>
 #include <memory>
 #include <span>
@@ -36,6 +39,7 @@ public:
 
     void RefreshFromProfile(ProfileRecord* profile) override;
     void StoreToProfile(ProfileRecord* profile) override;
+    void ReloadTexts() override;
     // The device reports rate k (1 to 4): the current mode's rate becomes its code.
     void ShowDeviceRate(int k);
 
@@ -70,6 +74,8 @@ private:
     void Store();
     void UpdateText(SliderId id, int32_t value);
     uint32_t LiftOffFlags() const;
+    // Disables the pointer controls of settings the desktop does not offer.
+    void ShowPointerSupport();
 
     QImage m_thumb;
     // In painting order: speed, scroll lines, double-click, rate, debounce, lift-off.

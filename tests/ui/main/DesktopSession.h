@@ -211,6 +211,10 @@ public:
             "QT_QPA_PLATFORM=xcb",
             "QT_SCALE_FACTOR=1",
             "DISPLAY=" + m_displayName,
+            // An X11 session without a desktop: the pointer settings go to the private
+            // display, never to the desktop the tests run in.
+            "XDG_CURRENT_DESKTOP=",
+            "XDG_SESSION_TYPE=x11",
             "HOME=" + m_root.path() + "home",
             "VORLYN_SIM_DIR=" + SimDir(),
             "VORLYN_UI_MAP=" + MapPath(),

@@ -132,6 +132,7 @@ protected:
         services.clock = &m_clock;
         services.trayAvailable = true;
         services.runDriverOptions = m_driverOptions;
+        services.pointer = m_pointer;
         m_dlg = std::make_unique<CVorlynDlg>(std::move(services));
         return m_dlg->Init();
     }
@@ -152,6 +153,7 @@ protected:
     size_t m_slot = 0;
     ScriptedDialogs m_dialogs;
     std::function<bool(QWidget*)> m_driverOptions;  // the driver-options dialog, if any
+    SystemPointerSettings* m_pointer = nullptr;     // the desktop's pointer settings, if any
     std::unique_ptr<CVorlynDlg> m_dlg;
 };
 

@@ -1,8 +1,14 @@
 // The settings panel in the real window against the simulated mouse: pointer settings, report
 // rate, debounce and angle snapping, what each edit stores and which part of the profile it
 // sends at once.
+#include <QHelpEvent>
+#include <QToolTip>
+#include <mutex>
+#include <set>
+
 #include "PageFixture.h"
 #include "config/SensorCfg.h"
+#include "platform/SystemPointerSettings.h"
 #include "text/Catalogue.h"
 
 namespace {
@@ -180,5 +186,109 @@ TEST_P(AngleSnapping, FollowsTheProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AngleSnapping, ::testing::Values(3, 4));
+
+// A desktop that offers some of the pointer settings; it knows no current value, so Apply
+// writes every setting it offers. Apply runs on the mouse worker's thread.
+class PartialDesktop : public SystemPointerSettings {
+public:
+    explicit PartialDesktop(PointerSupport support) : m_support(support) {}
+    std::string Name() const override { return "partial"; }
+    PointerSupport Support() const override { return m_support; }
+    std::optional<PointerValue> Get(PointerSetting) override { return std::nullopt; }
+    bool Set(PointerSetting setting, const PointerValue&) override {
+        std::lock_guard lock(m_mutex);
+        m_written.insert(setting);
+        return true;
+    }
+    void Announce(PointerSetting) override {}
+    std::set<PointerSetting> Written() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_written, {});
+    }
+
+private:
+    PointerSupport m_support;
+    std::mutex m_mutex;
+    std::set<PointerSetting> m_written;
+};
+
+class SettingsPageOnADesktop : public SettingsPage {
+protected:
+    void OpenOn(PointerSupport support, int applyNow = 0) {
+        m_desktop = std::make_unique<PartialDesktop>(support);
+        m_pointer = m_desktop.get();
+        OpenSettings(applyNow);
+    }
+    std::unique_ptr<PartialDesktop> m_desktop;
+};
+
+TEST_F(SettingsPageOnADesktop, ControlsOfSettingsTheDesktopLacksAreDisabledAndSayWhy) {
+    // GNOME offers neither wheel lines nor one screen at a time.
+    OpenOn({PointerFeature::Speed, PointerFeature::Precision, PointerFeature::DoubleClickTime});
+    const QString why = QString::fromStdString(Tc("tc_sys_nosys"));
+    ASSERT_FALSE(why.isEmpty());
+    struct Case {
+        const char* name;
+        QWidget& control;
+        bool offered;
+    } cases[] = {
+        {"speed", Slider(Id::kSpeed), true},
+        {"precision", Sys().PrecisionBox(), true},
+        {"double-click", Slider(Id::kDoubleClick), true},
+        {"scroll lines", Slider(Id::kScroll), false},
+        {"one screen", Sys().OneScreenBox(), false},
+        {"rate", Slider(Id::kRate), true},  // not a desktop setting
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control.isEnabled(), c.offered);
+        EXPECT_EQ(c.control.toolTip(), c.offered ? QString() : why);
+    }
+    // The tooltip shows where the user points, the slider's thumb included.
+    CPngSlider& thumb = Slider(Id::kScroll).Thumb();
+    QHelpEvent help(QEvent::ToolTip, thumb.rect().center(),
+                    thumb.mapToGlobal(thumb.rect().center()));
+    QApplication::sendEvent(&thumb, &help);
+    EXPECT_EQ(QToolTip::text(), why);
+    QToolTip::hideText();
+
+    // Presses on them change nothing.
+    const int32_t lines = Mode().SysValue(kLines);
+    ClickValue(Slider(Id::kScroll), lines == 7 ? 8 : 7);
+    Click(Sys().OneScreenBox());
+    EXPECT_EQ(Mode().SysValue(kLines), lines);
+    EXPECT_TRUE(TakeApplied().empty());
+    // After a change of language the tooltip is read again.
+    Dlg().ReloadTexts();
+    EXPECT_EQ(Slider(Id::kScroll).toolTip(), why);
+}
+
+TEST_F(SettingsPageOnADesktop, WheelLinesWithoutOneScreenAtATime) {
+    // KDE Plasma has wheel lines but no "one screen at a time".
+    OpenOn({PointerFeature::Speed, PointerFeature::Precision, PointerFeature::DoubleClickTime,
+            PointerFeature::WheelLines},
+           1);
+    EXPECT_TRUE(Slider(Id::kScroll).isEnabled());
+    EXPECT_FALSE(Sys().OneScreenBox().isEnabled());
+    m_desktop->Written();
+    ClickValue(Slider(Id::kScroll), 7);
+    EXPECT_EQ(Mode().SysValue(kLines), 7);
+    EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x8});
+    // The quick Apply wrote what the desktop offers, and nothing else.
+    EXPECT_EQ(
+        m_desktop->Written(),
+        (std::set<PointerSetting>{PointerSetting::DoubleClickTime, PointerSetting::WheelScrollLines,
+                                  PointerSetting::Mouse, PointerSetting::Speed}));
+}
+
+TEST_F(SettingsPageOnADesktop, WithoutAnyDesktopSettingEveryPointerControlIsDisabled) {
+    OpenOn({});
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             &Slider(Id::kSpeed), &Sys().PrecisionBox(), &Slider(Id::kDoubleClick),
+             &Slider(Id::kScroll), &Sys().OneScreenBox()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(Slider(Id::kRate).isEnabled());
+    EXPECT_TRUE(Slider(Id::kDebounce).isEnabled());
+}
 
 }  // namespace
