@@ -73,18 +73,27 @@ void CDpiGridDlg::paintEvent(QPaintEvent*) {
     const Colour colour = m_deviceMark ? gVar.ms.clrDpiMark
                           : m_selected ? MakeColour(255, 255, 255)
                                        : gVar.clrTxt;
-    p.setPen(ToQColor(colour));
     // Rows centred across the whole box (the pictures are as wide as the box).
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     const int right = width() - 1;
-    if (m_decimal) {
-        p.drawText(Rc(1, 4, right, 20), flags, Text());
-    } else if (m_xyLayout) {
-        p.drawText(Rc(1, 2, right, 17), flags, QString::number(m_x));
-        p.drawText(Rc(1, 20, right, 34), flags, QString::number(m_y));
-    } else {
-        p.drawText(Rc(1, 4, right, 20), flags, QString::number(m_x));
+    auto rows = [&](QPoint offset) {
+        if (m_decimal) {
+            p.drawText(Rc(1, 4, right, 20).translated(offset), flags, Text());
+        } else if (m_xyLayout) {
+            p.drawText(Rc(1, 2, right, 17).translated(offset), flags, QString::number(m_x));
+            p.drawText(Rc(1, 20, right, 34).translated(offset), flags, QString::number(m_y));
+        } else {
+            p.drawText(Rc(1, 4, right, 20).translated(offset), flags, QString::number(m_x));
+        }
+    };
+    // The mark colour on the selected picture reads poorly in some skins: a dark shadow keeps
+    // it legible.
+    if (m_deviceMark && m_selected) {
+        p.setPen(Qt::black);
+        rows(QPoint(1, 1));
     }
+    p.setPen(ToQColor(colour));
+    rows(QPoint(0, 0));
 }
 
 void CDpiGridDlg::mousePressEvent(QMouseEvent* event) {

@@ -20,6 +20,11 @@ public:
         update();
     }
 
+protected:
+    // Resets the lighting of the current mode through the mouse device object; false when there
+    // is no profile or device (nothing changed).
+    bool ResetLightingOfMode();
+
 signals:
     // What the lighting preview shows changed (effect, speed, brightness, direction, colours).
     void previewChanged();

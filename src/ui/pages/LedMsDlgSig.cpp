@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "core/GlobalVar.h"
-#include "device/HidDev.h"
 #include "profile/ProfileRecord.h"
 #include "text/Catalogue.h"
 #include "ui/skin/SkinImage.h"
@@ -280,14 +279,8 @@ void CLedMsDlg_DaceSig::OnPanelColour(Colour colour) {
 }
 
 void CLedMsDlg_DaceSig::OnReset() {
-    ProfileRecord* profile = CurrentProfile();
-    CHidDev* device = MouseDevice();
-    if (!profile || !device) return;
-    {
-        auto lock = LockProfile();
-        device->ResetLighting(*profile, 1u << profile->Ms().ModeIndex());
-    }
-    RefreshFromProfile(profile);
+    if (!ResetLightingOfMode()) return;
+    RefreshFromProfile(CurrentProfile());
     // The reset lighting travels in the general block.
     QuickApply(0x02);
 }

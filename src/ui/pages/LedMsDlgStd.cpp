@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "core/GlobalVar.h"
-#include "device/HidDev.h"
 #include "device/mouse/GeneralData.h"
 #include "profile/ProfileRecord.h"
 #include "text/Catalogue.h"
@@ -325,14 +324,8 @@ void CLedMsDlg_DaceStd::OnCount(int delta) {
 }
 
 void CLedMsDlg_DaceStd::OnReset() {
-    ProfileRecord* profile = CurrentProfile();
-    CHidDev* device = MouseDevice();
-    if (!profile || !device) return;
-    {
-        auto lock = LockProfile();
-        device->ResetLighting(*profile, 1u << profile->Ms().ModeIndex());
-    }
-    RefreshFromProfile(profile);
+    if (!ResetLightingOfMode()) return;
+    RefreshFromProfile(CurrentProfile());
     Commit();
 }
 
