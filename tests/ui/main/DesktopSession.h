@@ -31,10 +31,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "config/IniFile.h"
@@ -152,6 +154,8 @@ public:
     struct Options {
         std::vector<std::string> devsim{"--set", "sensor=15"};  // the product's mouse
         std::string screen = "1280x1024x24";
+        // Further simulated devices beside the mouse: name and arguments ("--kind pad", ...).
+        std::vector<std::pair<std::string, std::vector<std::string>>> companions;
     };
 
     DesktopSession() : DesktopSession(Options{}) {}
@@ -166,13 +170,19 @@ public:
             if (FindTool(tool).empty())
                 Fail(std::string(tool) + " is not installed (./scripts/deps installs it)");
         if (!Ready()) return;
-        if (!PrepareDataDir() || !StartDisplay() || !StartWindowManager() || !StartDevsim()) return;
+        if (!PrepareDataDir() || !StartDisplay() || !StartWindowManager() || !StartDevsims())
+            return;
         SetCfg("OPT", "Debug", "2");  // Log.txt on the private desktop
         SetCfg("OPT", "TrayIcon", "0");
     }
 
     ~DesktopSession() {
         m_ui.Stop(SIGTERM, 10000);
+        for (size_t i = 0; i < m_companions.size(); ++i) {
+            if (!m_companions[i]->Running()) continue;
+            DevsimCtl("quit", m_options.companions[i].first);
+            m_companions[i]->Stop(SIGTERM, 5000);
+        }
         if (m_devsim.Running()) {
             DevsimCtl("quit");
             m_devsim.Stop(SIGTERM, 5000);
@@ -384,18 +394,21 @@ public:
     // ---- device, store and log ------------------------------------------------------------
 
     // A control command of the simulator ("dump", "press dpi 2", "unplug"); its reply.
-    std::string DevsimCtl(const std::string& command) {
+    // `device` names the simulated device (the mouse unless a companion is named).
+    std::string DevsimCtl(const std::string& command, const std::string& device = "mouse1") {
         std::vector<std::string> argv{
-            BinDir() + "/vorlyn-devsim", "--ctl", "--dir", SimDir(), "--name", "mouse1"};
+            BinDir() + "/vorlyn-devsim", "--ctl", "--dir", SimDir(), "--name", device};
         std::istringstream words(command);
         for (std::string w; words >> w;) argv.push_back(w);
         const auto r = RunTool(argv, {}, 10000);
         return r.out + r.err;
     }
-    std::string DevsimDump() { return DevsimCtl("dump"); }
+    std::string DevsimDump(const std::string& device = "mouse1") {
+        return DevsimCtl("dump", device);
+    }
     // The value of a "key=value" line of the dump (empty when there is none).
-    std::string DevsimValue(const std::string& key) {
-        std::istringstream in(DevsimDump());
+    std::string DevsimValue(const std::string& key, const std::string& device = "mouse1") {
+        std::istringstream in(DevsimDump(device));
         for (std::string l; std::getline(in, l);)
             if (l.rfind(key + "=", 0) == 0) return l.substr(key.size() + 1);
         return {};
@@ -584,14 +597,23 @@ private:
         return ready;
     }
 
-    bool StartDevsim() {
+    bool StartDevsims() {
+        if (!StartDevsim(m_devsim, "mouse1", m_options.devsim)) return false;
+        for (const auto& [name, args] : m_options.companions) {
+            m_companions.push_back(std::make_unique<ChildProcess>());
+            if (!StartDevsim(*m_companions.back(), name, args)) return false;
+        }
+        return true;
+    }
+    bool StartDevsim(ChildProcess& process, const std::string& name,
+                     const std::vector<std::string>& options) {
         std::vector<std::string> argv{BinDir() + "/vorlyn-devsim", "--dir", SimDir(), "--name",
-                                      "mouse1"};
-        argv.insert(argv.end(), m_options.devsim.begin(), m_options.devsim.end());
-        const std::string out = m_root.path() + "io/devsim.out";
-        if (!m_devsim.Start(argv, Environment({}), out, m_root.path() + "io/devsim.err") ||
-            !WaitUntil([&] { return ReadFile(out).rfind("ready ", 0) == 0; }, 10000)) {
-            Fail("vorlyn-devsim did not get ready: " + ReadFile(m_root.path() + "io/devsim.err"));
+                                      name};
+        argv.insert(argv.end(), options.begin(), options.end());
+        const std::string io = m_root.path() + "io/devsim-" + name;
+        if (!process.Start(argv, Environment({}), io + ".out", io + ".err") ||
+            !WaitUntil([&] { return ReadFile(io + ".out").rfind("ready ", 0) == 0; }, 10000)) {
+            Fail("vorlyn-devsim " + name + " did not get ready: " + ReadFile(io + ".err"));
             return false;
         }
         return true;
@@ -632,6 +654,7 @@ private:
     ChildProcess m_display;
     ChildProcess m_wm;
     ChildProcess m_devsim;
+    std::vector<std::unique_ptr<ChildProcess>> m_companions;
     ChildProcess m_ui;
 };
 
