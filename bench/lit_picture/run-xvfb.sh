@@ -11,23 +11,30 @@
 #     nominal 1000 / period.
 # Cases: the program without any preview; every effect of the standard lighting page's preview
 # at its fastest speed (3) with the picture shown; the fastest effect (the tail, 18 ms) with the
-# picture hidden by the lift-off panel, and with the window minimised.
+# picture hidden by the lift-off panel, and with the window minimised. Then the same for the pad
+# (the product data gains the combo example's pad and a simulated pad runs beside the mouse; the
+# pad picture logs "pad frames=..."): every pad effect at speed 3 with the pad page shown, and
+# one fast effect with the mouse page shown instead, and minimised.
 #
 #   bench/lit_picture/run-xvfb.sh [BIN]     BIN: the folder with vorlyn, vorlyn-devsim, cfg.ini
 #                                           and skins (default build-rel/bin)
-#   Environment: MEASURE (30), SETTLE (3), EFFECTS ("0 1 2 3 4 6 7 8").
+#   Environment: MEASURE (30), SETTLE (3), EFFECTS ("0 1 2 3 4 6 7 8"),
+#                PAD_EFFECTS ("0 1 2 3 4 5 6 7 8 9"; empty: no pad cases), PAD_HIDDEN_EFFECT (2).
 #
 # Effect choice: nothing can write the profile's current effect from outside (vorlynctl has no
 # command for it), so the script uses the program's measuring switch
 # VORLYN_PERF_PREVIEW=effect,speed, which starts that effect's preview (brightness 4, first
 # direction button, the effect's default colours) when the mouse picture is made and keeps it
-# for the run (the lighting page's own previews are not shown then).
+# for the run (the lighting page's own previews are not shown then); VORLYN_PERF_PAD does the
+# same for the pad picture.
 set -euo pipefail
 
 BIN=$(cd "${1:-build-rel/bin}" && pwd)
 MEASURE=${MEASURE:-30}
 SETTLE=${SETTLE:-3}
 EFFECTS=${EFFECTS:-"0 1 2 3 4 6 7 8"}
+PAD_EFFECTS=${PAD_EFFECTS-"0 1 2 3 4 5 6 7 8 9"}
+PAD_HIDDEN_EFFECT=${PAD_HIDDEN_EFFECT:-2}
 SPEED=3
 HZ=$(getconf CLK_TCK)
 
@@ -76,8 +83,11 @@ PIDS+=("$!")
 for _ in $(seq 100); do grep -qs '^ready' "$ROOT/devsim.out" && break; sleep 0.1; done
 grep -q '^ready' "$ROOT/devsim.out" || { echo "vorlyn-devsim did not start" >&2; exit 1; }
 
-perf_lines() { # the perf log lines of a Log.txt
-    grep -ao 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' "$1" 2>/dev/null || true
+perf_lines() { # LOG KIND: the perf log lines of a Log.txt of the mouse or the pad picture
+    local filter=-v
+    [ "$2" = pad ] && filter=
+    { grep -a $filter 'pad frames=' "$1" 2>/dev/null || true; } |
+        { grep -o 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' || true; }
 }
 cpu_ticks() { # utime + stime of a process, in clock ticks
     awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
@@ -103,14 +113,20 @@ for c in json.load(open(path))["controls"]:
 EOF
 }
 
-# run_case LABEL PREVIEW HIDE: PREVIEW "effect,speed" or empty; HIDE none|liftoff|minimised.
+# run_case LABEL PREVIEW HIDE [pad]: PREVIEW "effect,speed" or empty; HIDE none|liftoff|
+# minimised, or for the pad none|mouse|minimised.
 run_case() {
-    local label=$1 preview=$2 hide=$3
+    local label=$1 preview=$2 hide=$3 kind=${4:-mouse}
+    local mouse_preview=$preview pad_preview= picture=mousePicture
+    if [ "$kind" = pad ]; then
+        mouse_preview= pad_preview=$preview picture=padPicture
+    fi
     local desk="$ROOT/desk-$label/"
     mkdir -p "$desk"
     env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 HOME="$ROOT/home" XDG_RUNTIME_DIR="$ROOT/run" \
         XDG_DESKTOP_DIR="$desk" VORLYN_SIM_DIR="$ROOT/sim" VORLYN_UI_MAP="$ROOT/uimap.json" \
-        VORLYN_UI_TRACE=1 VORLYN_PERF=1 VORLYN_PERF_PREVIEW="$preview" \
+        VORLYN_UI_TRACE=1 VORLYN_PERF=1 VORLYN_PERF_PREVIEW="$mouse_preview" \
+        VORLYN_PERF_PAD="$pad_preview" \
         "$BIN/vorlyn" --simulate --data-dir "$ROOT/data/" --user-dir "$ROOT/user/" \
         >"$ROOT/trace.out" 2>"$ROOT/app.err" &
     APP=$!
@@ -118,7 +134,19 @@ run_case() {
     grep -q '^painted' "$ROOT/trace.out" || { echo "$label: the window did not paint" >&2; kill "$APP"; wait "$APP" || true; return 1; }
     sleep 1
     local shown
+    if [ "$kind" = pad ]; then
+        ui_map
+        # shellcheck disable=SC2046
+        xdotool mousemove $(control btnPad centre) click 1
+        sleep 0.5
+    fi
     case $hide in
+        mouse)
+            ui_map
+            # shellcheck disable=SC2046
+            xdotool mousemove $(control btnMouse centre) click 1
+            sleep 0.5
+            ;;
         liftoff)
             ui_map
             # shellcheck disable=SC2046
@@ -133,19 +161,20 @@ run_case() {
             ;;
     esac
     ui_map
-    shown=$(control mousePicture visible)
+    shown=$(control "$picture" visible)
     sleep "$SETTLE"
 
     local log="$desk/Log.txt" before after c0 c1 x0 x1 t0 t1
-    before=$(perf_lines "$log" | wc -l)
+    before=$(perf_lines "$log" "$kind" | wc -l)
     c0=$(cpu_ticks "$APP"); x0=$(cpu_ticks "$XVFB"); t0=$(date +%s.%N)
     sleep "$MEASURE"
     c1=$(cpu_ticks "$APP"); x1=$(cpu_ticks "$XVFB"); t1=$(date +%s.%N)
-    after=$(perf_lines "$log" | wc -l)
+    after=$(perf_lines "$log" "$kind" | wc -l)
     local period
-    period=$({ grep -ao 'preview: effect [0-9]* speed [0-9]* type [0-9]* period [0-9]*' "$log" ||
-        true; } | tail -n1 | awk '{ print $NF }')
-    perf_lines "$log" | sed -n "$((before + 2)),${after}p" |
+    local pattern='preview: effect [0-9]* speed [0-9]* type [0-9]* period [0-9]*'
+    [ "$kind" = pad ] && pattern="pad $pattern"
+    period=$({ grep -ao "$pattern" "$log" || true; } | tail -n1 | awk '{ print $NF }')
+    perf_lines "$log" "$kind" | sed -n "$((before + 2)),${after}p" |
         python3 -c '
 import sys
 label, shown, period, hz = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -175,3 +204,37 @@ for effect in $EFFECTS; do
 done
 run_case "effect3-liftoff" "3,$SPEED" liftoff
 run_case "effect3-minimised" "3,$SPEED" minimised
+
+[ -n "$PAD_EFFECTS" ] || exit 0
+# The pad: the combo example's pad section in the product data, a simulated pad beside the mouse.
+python3 - "$ROOT/data/cfg.ini" "$BIN/examples/cfg-combo.ini" <<'EOF'
+import re, sys
+target, combo = sys.argv[1:]
+pad, inside = [], False
+for line in open(combo, encoding="latin-1"):
+    line = line.rstrip("\r\n")
+    if line.startswith("["):
+        inside = line == "[PAD]"
+    elif inside and "=" in line and not line.startswith(";"):
+        pad.append(line)
+text = open(target, encoding="latin-1").read()
+text = re.sub(r"(?m)^PadFw=.*$", "PadFw=40", text)
+if not re.search(r"(?m)^PadFw=", text):
+    text = text.replace("[OPT]", "[OPT]\r\nPadFw=40", 1)
+text = re.sub(r"(?ms)^\[PAD\].*?(?=^\[|\Z)", "", text)
+open(target, "w", encoding="latin-1").write(text.rstrip() + "\r\n[PAD]\r\n" + "\r\n".join(pad) + "\r\n")
+EOF
+pad_id() { # KEY: the pad's USB id from the product data, as the simulator takes it
+    awk -F= -v key="$1" '/^\[/ { inside = ($0 ~ /^\[PAD\]/) } inside && $1 == key { printf "%04x", $2 + 0 }' \
+        "$ROOT/data/cfg.ini"
+}
+"$BIN/vorlyn-devsim" --dir "$ROOT/sim" --name pad1 --kind pad --set "vid=$(pad_id VID)" \
+    --set "pid=$(pad_id PID)" >"$ROOT/devsim-pad.out" 2>&1 &
+PIDS+=("$!")
+for _ in $(seq 100); do grep -qs '^ready' "$ROOT/devsim-pad.out" && break; sleep 0.1; done
+grep -q '^ready' "$ROOT/devsim-pad.out" || { echo "the simulated pad did not start" >&2; exit 1; }
+for effect in $PAD_EFFECTS; do
+    run_case "pad$effect" "$effect,$SPEED" none pad
+done
+run_case "pad$PAD_HIDDEN_EFFECT-mouse-page" "$PAD_HIDDEN_EFFECT,$SPEED" mouse pad
+run_case "pad$PAD_HIDDEN_EFFECT-minimised" "$PAD_HIDDEN_EFFECT,$SPEED" minimised pad

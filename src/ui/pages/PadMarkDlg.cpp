@@ -9,6 +9,7 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "ui/main/MainDialogs.h"
+#include "ui/pages/LedPadDlgStd.h"
 #include "ui/skin/SkinImage.h"
 
 namespace {
@@ -58,6 +59,30 @@ void CPadMarkDlg::Create(const QImage& picture, const QImage& background, const 
     m_lit = LitPicture(BaseRgb(m_imgNormal), m_mask, m_frame.Count(), [&](int x, int y) {
         return int(cells[size_t(y) * size_t(width) + size_t(x)]);
     });
+    StartMeasuredPreview();
+}
+
+// For measuring the animation in the running program: VORLYN_PERF_PAD=effect[,speed] starts the
+// pad page's animation of that effect (full brightness, right direction, the page's start
+// colours) when the picture is made, and keeps it: the pad page's own animations are not shown
+// in such a run.
+void CPadMarkDlg::StartMeasuredPreview() {
+    const char* value = std::getenv("VORLYN_PERF_PAD");
+    if (!value || !*value || m_lit.Null()) return;
+    PadPreviewInputs in;
+    char* rest = nullptr;
+    in.effect = int(std::strtol(value, &rest, 10));
+    in.speed = rest && *rest == ',' ? int(std::strtol(rest + 1, nullptr, 10)) : 3;
+    in.swatches.assign(CLedPadDlg_Std::kStartColours.begin(), CLedPadDlg_Std::kStartColours.end());
+    in.rightDirection = true;
+    in.showEffect = gVar.pad.nShowEffect;
+    in.bandCells = m_frame.bandCells;
+    if (const std::optional<PadPreviewDesc> desc = BuildPadPreview(in)) {
+        DebugLog("pad preview: effect %d speed %d type %d period %d", in.effect, in.speed,
+                 int(desc->type), desc->periodMs);
+        StartPreview(*desc);
+        m_measured = true;
+    }
 }
 
 bool CPadMarkDlg::Animated() const {
@@ -65,7 +90,7 @@ bool CPadMarkDlg::Animated() const {
 }
 
 void CPadMarkDlg::StartPreview(const PadPreviewDesc& desc) {
-    if (gVar.pad.nShowEffect == 0) return;
+    if (gVar.pad.nShowEffect == 0 || m_measured) return;
     m_timer.stop();
     m_preview = PadAnimation(desc);
     m_preview.Step();
@@ -143,7 +168,7 @@ void CPadMarkDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CPadMarkDlg::LogCounters() {
-    DebugLog("frames=%d ticks=%d skipped=%d", m_counters.frames, m_counters.ticks,
+    DebugLog("pad frames=%d ticks=%d skipped=%d", m_counters.frames, m_counters.ticks,
              m_counters.skipped);
     m_counters = {};
 }

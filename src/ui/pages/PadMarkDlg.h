@@ -5,8 +5,9 @@
 //
 // As on the mouse picture, only the lit pixels change (LitPicture), only the squares holding
 // them are repainted, the timer runs only while the picture can be seen, and while busy ticks
-// do not step the animation. With VORLYN_PERF=1 it logs "frames=%d ticks=%d skipped=%d" every
-// 5 s. Without a mask, or with one of the wrong size, the picture stays plain and every
+// do not step the animation. With VORLYN_PERF=1 it logs "pad frames=%d ticks=%d skipped=%d" every
+// 5 s; VORLYN_PERF_PAD=effect[,speed] then also starts that effect's animation and keeps it for
+// the run. Without a mask, or with one of the wrong size, the picture stays plain and every
 // animation call does nothing.
 #include <QImage>
 #include <QTimer>
@@ -61,6 +62,7 @@ private:
     void PaintFrame();
     void UpdateTimer();
     void LogCounters();
+    void StartMeasuredPreview();
 
     QImage m_imgNormal;
     LightMask m_mask;
@@ -69,6 +71,7 @@ private:
     PadAnimation m_preview;
     bool m_busy = false;
     bool m_shown = false;
+    bool m_measured = false;  // an animation of VORLYN_PERF_PAD runs and stays
     QObject* m_watchedWindow = nullptr;
     QTimer m_timer;
     QTimer m_perfTimer;
