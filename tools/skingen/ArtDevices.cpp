@@ -210,14 +210,18 @@ QImage MouseMask(const Theme& t, int w, int h) {
     return img;
 }
 
-const QRectF kPad(10.5, 10.5, 739, 309);
+// The pad's outline, and its edge strip along the middle of the lit frame: the frame's bands lie
+// outside the rectangle of (66, 31) and (454, 304), 18 pixels wide, so that every cell of the
+// frame has light under it.
+const QRectF kPad(38.5, 3.5, 443, 329);
+const QRectF kPadStrip(57, 22, 406, 291);
 
 QImage Pad(const Theme& t, int w, int h) {
     QImage img = NewImage(w, h);
     QPainter p(&img);
     Antialias(p);
     const QPainterPath pad = RoundPath(kPad, 18);
-    QLinearGradient cloth(0, 10, 0, 320);
+    QLinearGradient cloth(0, kPad.top(), 0, kPad.bottom());
     cloth.setColorAt(0, QColor(0x1b, 0x1e, 0x25));
     cloth.setColorAt(1, QColor(0x0f, 0x11, 0x15));
     p.setPen(QPen(QColor(0x05, 0x06, 0x08), 2));
@@ -227,11 +231,11 @@ QImage Pad(const Theme& t, int w, int h) {
     p.save();
     p.setClipPath(RoundPath(kPad.adjusted(8, 8, -8, -8), 12));
     p.setPen(QPen(WithAlpha(Qt::white, 7), 1));
-    for (int x = -320; x < 760; x += 4) p.drawLine(QPointF(x, 0), QPointF(x + 330, 330));
+    for (int x = -h; x < w; x += 4) p.drawLine(QPointF(x, 0), QPointF(x + h, h));
     p.restore();
     // Light strip along the edge, shown unlit.
-    Stroke(p, RoundPath(kPad.adjusted(4, 4, -4, -4), 15), WithAlpha(t.accent, 55), 4);
-    DrawLogoMark(p, QRectF(682, 252, 44, 44), t, false);
+    Stroke(p, RoundPath(kPadStrip, 15), WithAlpha(t.accent, 55), 4);
+    DrawLogoMark(p, QRectF(398, 250, 40, 40), t, false);
     return img;
 }
 
@@ -239,7 +243,7 @@ QImage PadMask(const Theme&, int w, int h) {
     QImage img = NewImage(w, h);
     QPainter p(&img);
     Antialias(p);
-    const QPainterPath strip = RoundPath(kPad.adjusted(4, 4, -4, -4), 15);
+    const QPainterPath strip = RoundPath(kPadStrip, 15);
     Glow(p, strip, Qt::white, 3);
     Stroke(p, strip, Qt::white, 4);
     return img;

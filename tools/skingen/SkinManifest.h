@@ -20,8 +20,10 @@ inline constexpr int kMsgWidth = 520;
 inline constexpr int kMsgHeight = 260;
 inline constexpr int kMouseWidth = 345;
 inline constexpr int kMouseHeight = 420;
-inline constexpr int kPadWidth = 760;
-inline constexpr int kPadHeight = 330;
+// The pad picture sits at the pad section's default ptPadDlg (380, 60); its edge strip runs in
+// the lit frame of the default ptEft1 (66, 31), ptEft2 (454, 304) and EftGridW 18.
+inline constexpr int kPadWidth = 520;
+inline constexpr int kPadHeight = 336;
 inline constexpr int kKeyNumbers = 21;
 
 inline constexpr std::array kPictures = {
