@@ -29,17 +29,6 @@ QImage OverBackground(const QImage& background, const QImage& picture, const QPo
                          at.y(), picture.width(), picture.height());
 }
 
-bool IsOpaque(const QImage& image) {
-    if (!image.hasAlphaChannel()) return true;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CKeyMarkDlg::CKeyMarkDlg(QWidget* parent) : QWidget(parent) {
@@ -221,11 +210,10 @@ bool CKeyMarkDlg::eventFilter(QObject* watched, QEvent* event) {
 void CKeyMarkDlg::paintEvent(QPaintEvent* event) {
     if (m_imgNormal.isNull()) return;
     QPainter p(this);
-    const QRect area = event->rect();
     const bool lit = m_preview.Type() != PreviewType::None && !m_lit.Null();
     // The lit picture is computed at its own size whatever the screen's pixel ratio: the
     // painter scales it like the plain picture.
-    p.drawImage(area.topLeft(), lit ? m_lit.Image() : m_imgNormal, area);
+    DrawImageRegion(p, lit ? m_lit.Image() : m_imgNormal, event->region());
     if (lit) ++m_counters.frames;
 }
 

@@ -47,6 +47,9 @@ void CPadMarkDlg::Create(const QImage& picture, const QImage& background, const 
         m_imgNormal = ComposeImages(background, picture, 0, 0, picture.width(), picture.height(),
                                     at.x(), at.y(), picture.width(), picture.height());
     setGeometry(QRect(at, m_imgNormal.size()));
+    // Over the background the picture covers its rectangle: an animation frame then leaves the
+    // container and the window under it alone.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_imgNormal.isNull() && IsOpaque(m_imgNormal));
     if (gVar.pad.nShowEffect == 0 || m_imgNormal.isNull()) return;
     // A mask of another size costs only the animation: the page keeps working.
     MaskResult mask = LoadLightMask("pd_mk", picture, true);
@@ -157,9 +160,8 @@ bool CPadMarkDlg::eventFilter(QObject* watched, QEvent* event) {
 void CPadMarkDlg::paintEvent(QPaintEvent* event) {
     if (m_imgNormal.isNull()) return;
     QPainter p(this);
-    const QRect area = event->rect();
     const bool lit = Animated();
-    p.drawImage(area.topLeft(), lit ? m_lit.Image() : m_imgNormal, area);
+    DrawImageRegion(p, lit ? m_lit.Image() : m_imgNormal, event->region());
     if (lit) ++m_counters.frames;
     if (gVar.nFrameDebug != 0) {
         p.setPen(Qt::red);

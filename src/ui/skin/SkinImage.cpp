@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "core/Folders.h"
@@ -158,5 +159,28 @@ void CenterOverParent(QWidget* window, int width, int height) {
     } else {
         window->setGeometry(
             QRect(window->parentWidget()->mapFromGlobal(target.topLeft()), target.size()));
+    }
+}
+
+bool IsOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
+void DrawImageRegion(QPainter& painter, const QImage& image, const QRegion& region) {
+    // Below the height from which the raster engine splits a draw over threads. The painter
+    // clips to the region; its bounding rectangle keeps the number of draws small.
+    constexpr int kSliceRows = 48;
+    const QRect area = region.boundingRect();
+    for (int top = area.top(); top <= area.bottom(); top += kSliceRows) {
+        const QRect slice(area.left(), top, area.width(),
+                          std::min(kSliceRows, area.bottom() + 1 - top));
+        painter.drawImage(slice.topLeft(), image, slice);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/Geometry.h"
 
+class QPainter;
 class QWidget;
 
 // The shared application font; null until the program sets it. Controls fall back to their
@@ -57,6 +58,14 @@ QImage CutImagePiece(const QImage& image, int x, int y, int width, int height);
 // The piece of a parent's background that lies under a control at rect (parent client
 // coordinates); null when the parent has no background.
 QImage BackgroundPiece(const QImage& parentBackground, const QRect& rect);
+
+// Draws the parts of `image` under `region` at the same place, in slices of a few rows. Qt's raster
+// engine hands a tall draw to its thread pool; for the small areas an animation repaints many times
+// a second, waking those threads costs more than the copy.
+void DrawImageRegion(QPainter& painter, const QImage& image, const QRegion& region);
+
+// True when every pixel of the image is fully opaque (a widget showing it can skip its parents).
+bool IsOpaque(const QImage& image);
 
 // A width x height picture: the rectangle (bx, by) of the background at (0, 0), then the
 // rectangle (fx, fy, fw, fh) of the foreground over it, blended by its alpha. With a background
