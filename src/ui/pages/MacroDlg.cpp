@@ -23,6 +23,10 @@
 namespace {
 
 constexpr QRect kRecordRect = Rc(789, 560, 1020, 618);
+// The lists' font size, and the part of a list's width a row's text cannot use (indent, icon,
+// spacing, scroll bar).
+constexpr int kListFontPixels = 15;
+constexpr int kRowTextInset = 48;
 constexpr QSize kOperationSize(115, 52);
 constexpr int kOperationGap = 4;
 constexpr int kIconLeft = 25;
@@ -157,14 +161,15 @@ void CMacroDlg::Create() {
 }
 
 void CMacroDlg::CreateLists() {
-    auto make = [this](const char* name, const QRect& rect, int id, bool folders) {
+    auto make = [this](const char* name, const QRect& rect, int id, bool folders,
+                       const QFont* font) {
         auto* list = new CMacroTree(this);
         list->setObjectName(ControlName(name));
         const bool transparent = gVar.nListTrans != 0;
         const std::string expanded = folders ? SkinFilePath("tree_expanded.png") : "";
         const std::string collapsed = folders ? SkinFilePath("tree_collapsed.png") : "";
         list->CreateTree(transparent ? PageBackground() : QImage(), expanded, collapsed, rect,
-                         transparent ? rect : QRect(), this, id, nullptr);
+                         transparent ? rect : QRect(), this, id, font);
         // With ListTrans the lists show the page under them, veiled by its low byte.
         if (transparent) list->SetVeilAlpha(gVar.nListTrans & 0xFF);
         const Colour selection =
@@ -181,9 +186,16 @@ void CMacroDlg::CreateLists() {
         QRect(QPoint(list.left(), list.top() - 28), QPoint(list.right(), list.top() - 11));
     m_rcEventLabel =
         QRect(QPoint(events.left(), events.top() - 28), QPoint(events.right(), events.top() - 11));
-    m_macroList = make("List", list, kMacroListId, gVar.nMacroDir != 0);
+    m_macroList = make("List", list, kMacroListId, gVar.nMacroDir != 0, nullptr);
     m_macroList->SetGroupLimit(int(CMacroStore::kMaxDepth));
-    m_eventList = make("Events", events, kEventListId, false);
+    // Rows longer than the list holds get a font they fit in (the list's own font at most).
+    const std::string widest = m_policy->WidestRowText();
+    QFont eventFont;
+    eventFont.setPixelSize(kListFontPixels);
+    eventFont.setWeight(QFont::DemiBold);
+    eventFont = FittingFont(eventFont, Q(widest), events.width() - kRowTextInset, false);
+    m_eventList =
+        make("Events", events, kEventListId, false, widest.empty() ? nullptr : &eventFont);
     connect(m_macroList, &CTreeCtrlEx::itemPressed, this, &CMacroDlg::OnMacroPressed);
     connect(m_macroList, &CTreeCtrlEx::rightReleased, this, &CMacroDlg::OnMacroRightClick);
     connect(m_macroList, &CTreeCtrlEx::deleteReleased, this, [this] {

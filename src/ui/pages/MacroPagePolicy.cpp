@@ -73,6 +73,9 @@ public:
         return ConvertRecoilForStorage(items, limits);
     }
     std::string ItemText(const MacroItem& item) const override { return RecoilItemText(item); }
+    std::string WidestRowText() const override {
+        return RecoilItemText(MoveXY(-kMaxMoveAmount, -kMaxMoveAmount));
+    }
 
     std::optional<NewMacroRequest> AskNewMacro(QWidget* owner, MainDialogs& ui) const override {
         CNewBulletDlg dlg(owner);

@@ -50,6 +50,9 @@ public:
     virtual StoredMacroEvents Convert(std::span<const MacroItem> items,
                                       const MacroLimits& limits) const = 0;
     virtual std::string ItemText(const MacroItem& item) const = 0;
+    // The longest text a row of the event list can have when it is longer than what the list
+    // usually holds (the list's font is made to fit it); empty when the list's font fits.
+    virtual std::string WidestRowText() const { return {}; }
 
     // Asks the user for a new macro; nothing when the user cancelled.
     virtual std::optional<NewMacroRequest> AskNewMacro(QWidget* owner, MainDialogs& ui) const = 0;
