@@ -26,7 +26,9 @@ bool DroppedAtStart(const MacroItem& item) {
     return item.kind == MacroItemKind::Release && !IsScrollCode(item.Code());
 }
 
-MacroEvent EventOf(const MacroItem& item) {
+}  // namespace
+
+MacroEvent OrdinaryEventOf(const MacroItem& item) {
     MacroEvent e;
     e.code = item.Code();
     switch (item.kind) {
@@ -43,6 +45,8 @@ MacroEvent EventOf(const MacroItem& item) {
     }
     return e;
 }
+
+namespace {
 
 // The catalogue text of a step code.
 const char* StepTextId(uint8_t code) {
@@ -107,7 +111,8 @@ uint32_t ClampDelay(int64_t typed, const MacroLimits& limits) {
     return uint32_t(typed);
 }
 
-StoredMacroEvents ConvertForStorage(std::span<const MacroItem> items, const MacroLimits& limits) {
+StoredMacroEvents ConvertForStorage(std::span<const MacroItem> items, const MacroLimits& limits,
+                                    MacroEventOf eventOf) {
     StoredMacroEvents out;
     const auto first = std::find_if_not(items.begin(), items.end(), DroppedAtStart);
     out.items.assign(first, items.end());
@@ -121,7 +126,7 @@ StoredMacroEvents ConvertForStorage(std::span<const MacroItem> items, const Macr
             continue;
         }
         if (out.events.size() == limits.eventLimit) break;
-        const MacroEvent e = EventOf(item);
+        const MacroEvent e = eventOf(item);
         if ((item.kind == MacroItemKind::Press || item.kind == MacroItemKind::Release) &&
             e.code == 0)
             ++out.zeroCodes;

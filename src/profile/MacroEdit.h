@@ -73,7 +73,12 @@ struct StoredMacroEvents {
 // Leading releases of keys and buttons and leading delays are dropped: a recording may start
 // with the release of a key pressed before it began. Scroll and movement steps and the "scroll
 // up" entry (a release row of code 245) are events of their own and are kept.
-StoredMacroEvents ConvertForStorage(std::span<const MacroItem> items, const MacroLimits& limits);
+// How a row that is not a delay becomes an event (the delays after it are added afterwards).
+using MacroEventOf = MacroEvent (*)(const MacroItem& item);
+// Ordinary macros: press and release with direction 1 and 0, steps with their amount.
+MacroEvent OrdinaryEventOf(const MacroItem& item);
+StoredMacroEvents ConvertForStorage(std::span<const MacroItem> items, const MacroLimits& limits,
+                                    MacroEventOf eventOf = OrdinaryEventOf);
 // Replaces the record's events; the entries after them are zero.
 void SetMacroEvents(MacroRecord& record, std::span<const MacroEvent> events);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Folders.h"
+#include "profile/KeyInfo.h"
 #include "profile/MacroCipher.h"
 #include "profile/ProfileStore.h"
 #include "support/TestSupport.h"
@@ -232,6 +233,54 @@ TEST_F(VorlynctlProfiles, ProfileFilesAndMacroCommands) {
     EXPECT_EQ(files.Read("out.mcf"), user.Read("Mac/Rapid.mcf"));
     EXPECT_EQ(Ctl({"macro", "delete", "Rapid", "--yes"}).exitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(user.path() + "Mac/Rapid.mcf"));
+}
+
+// A macro that a button of another profile than the current one plays stays: deleting its
+// file would leave that button without its function.
+TEST_F(VorlynctlProfiles, MacroDeleteIsRefusedWhileAnyProfileUsesTheMacro) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> kindArgs;
+        uint8_t funClass;
+        const char* imported;
+        const char* file;
+    };
+    const Case cases[] = {{"ordinary", {}, 5, "Burst.mcf", "Mac/Burst.mcf"},
+                          {"recoil", {"--recoil"}, 12, "Burst.mcb", "BMac/Burst.mcb"}};
+    ASSERT_EQ(Ctl({"profile", "add", "Team"}).exitCode, 0);
+    ASSERT_EQ(Ctl({"profile", "add", "Squad"}).exitCode, 0);  // the current profile
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto with = [&](std::vector<std::string> args) {
+            args.insert(args.end(), c.kindArgs.begin(), c.kindArgs.end());
+            return Ctl(args);
+        };
+        ASSERT_EQ(with({"macro", "import", MacroFile(c.imported)}).exitCode, 0);
+        const Json macros = Json::Parse(Ctl({"macros"}).out);
+        const Json& items = macros[c.funClass == 12 ? "BMac" : "Mac"];
+        ASSERT_EQ(items.items.size(), 1u);
+        const uint32_t id = uint32_t(items[0]["id"].number);
+        EditStoredProfile("Team", [&](ProfileRecord& p) {
+            auto mode = p.Ms().Mode(2);
+            KeyInfo key = mode.Key(4, 3);
+            key.FunID = KeyInfo::MakeFunID(c.funClass, 0);
+            key.MacroID = id;
+            mode.SetKey(4, 3, key);
+        });
+
+        EXPECT_EQ(with({"macro", "delete", "Burst", "--yes"}).exitCode, 1);
+        EXPECT_TRUE(std::filesystem::exists(user.path() + c.file));
+
+        EditStoredProfile("Team", [&](ProfileRecord& p) {
+            auto mode = p.Ms().Mode(2);
+            KeyInfo key = mode.Key(4, 3);
+            key.FunID = KeyInfo::MakeFunID(1, 0x13);
+            key.MacroID = 0;
+            mode.SetKey(4, 3, key);
+        });
+        EXPECT_EQ(with({"macro", "delete", "Burst", "--yes"}).exitCode, 0);
+        EXPECT_FALSE(std::filesystem::exists(user.path() + c.file));
+    }
 }
 
 TEST_F(VorlynctlProfiles, BadFilesAreRefusedWithTheirMessages) {

@@ -3,7 +3,7 @@
 #include "CmdProfileSession.h"
 #include "JsonWriter.h"
 #include "core/GlobalVar.h"
-#include "profile/ProfileCommands.h"
+#include "profile/MacroUsers.h"
 
 namespace {
 
@@ -37,13 +37,11 @@ void WriteItems(JsonWriter& w, const MacroNode& folder, const MacroList& list) {
     }
 }
 
-// Any macro in the item (the item itself, or below a folder) that the current profile uses.
+// Any macro in the item (the item itself, or below a folder) that a button of any profile uses.
 bool InUse(ProfileSession& s, MacroKind kind, MacroNode& item) {
-    const ProfileRecord* current = s.store.Current();
-    if (!current) return false;
     bool used = false;
     auto check = [&](MacroNode& m) {
-        used = used || IsMacroAssigned(*current, kind, m.macroId, gVar.nKbFw != 0);
+        used = used || IsMacroAssignedInStore(s.store, kind, m.macroId, gVar.nKbFw != 0);
     };
     if (item.folder)
         item.ForEachMacro(check);

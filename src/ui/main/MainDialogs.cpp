@@ -16,6 +16,8 @@ const char* FileFilter(FileKind kind) {
             return "kyg(*.kyg)";
         case FileKind::Macro:
             return "mcf(*.mcf)";
+        case FileKind::RecoilMacro:
+            return "mcb(*.mcb)";
     }
     return "";
 }
@@ -28,6 +30,8 @@ const char* FileExtension(FileKind kind) {
             return ".kyg";
         case FileKind::Macro:
             return ".mcf";
+        case FileKind::RecoilMacro:
+            return ".mcb";
     }
     return "";
 }

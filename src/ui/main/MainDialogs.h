@@ -6,7 +6,7 @@
 
 class QWidget;
 
-enum class FileKind { Profile, KeyConfig, Macro };
+enum class FileKind { Profile, KeyConfig, Macro, RecoilMacro };
 
 class MainDialogs {
 public:
@@ -41,7 +41,7 @@ public:
     std::optional<std::string> OpenFolderName(QWidget* owner) override;
 };
 
-// The file-dialog filter of a kind ("bkm(*.bkm)", "kyg(*.kyg)", "mcf(*.mcf)") and its default
-// extension.
+// The file-dialog filter of a kind ("bkm(*.bkm)", "kyg(*.kyg)", "mcf(*.mcf)", "mcb(*.mcb)") and
+// its default extension.
 const char* FileFilter(FileKind kind);
 const char* FileExtension(FileKind kind);

@@ -13,12 +13,14 @@
 #include "device/DeviceState.h"
 #include "device/HidDev.h"
 #include "device/mouse/DrvDace.h"
+#include "profile/MacroUsers.h"
 #include "profile/ProfileFiles.h"
 #include "text/Catalogue.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/ProgressDlg.h"
 #include "ui/main/VorlynDlg.h"
+#include "ui/pages/BulletDlg.h"
 #include "ui/pages/KbSettingDlg.h"
 #include "ui/pages/MacroDlg.h"
 #include "ui/pages/MsSettingDlg.h"
@@ -234,6 +236,7 @@ void CVorlynDlg::OnImportProfile() {
     if (!added) return;
     // The profile's macros came with it, in a folder of its name.
     m_pMacroDlg->FillMacroList();
+    m_pBulletDlg->FillMacroList();
     AddProfileItem(*added, false);
     SelectProfile(added->Id());
 }
@@ -411,9 +414,9 @@ int CVorlynDlg::IsMacroInUse(uint32_t macroId) {
 }
 
 int CVorlynDlg::IsBulletInUse(uint32_t macroId) {
-    const ProfileRecord* profile = m_store.Current();
-    if (!profile || gVar.nMsFw == 0) return 1;
-    if (IsMacroAssigned(*profile, MacroKind::Recoil, macroId, false)) {
+    if (gVar.nMsFw == 0) return 1;
+    // Every profile counts, as for ordinary macros.
+    if (IsMacroAssignedInStore(m_store, MacroKind::Recoil, macroId, false)) {
         m_dialogs.ShowMessage(this, Text("tc_macro_msg18"));
         return 0;
     }

@@ -250,6 +250,7 @@ bool CVorlynDlg::Init() {
     StartWorkers();
     m_macros->LoadAll();
     m_pMacroDlg->FillMacroList();
+    m_pBulletDlg->FillMacroList();
     m_pWatcher = std::make_unique<DeviceWatcher>(m_services.watchRealDevices, m_services.simDir);
     connect(m_pWatcher.get(), &DeviceWatcher::deviceArrived, this, &CVorlynDlg::OnDeviceArrival);
     connect(m_pWatcher.get(), &DeviceWatcher::deviceRemoved, this, &CVorlynDlg::OnDeviceRemoval);
@@ -547,11 +548,14 @@ void CVorlynDlg::CreatePages() {
     m_pBulletDlg = new CBulletDlg(this);
     name(m_pBulletDlg, "trajectoryPage", "trajectory");
     place(m_pBulletDlg);
+    m_pBulletDlg->SetServices(&m_pageServices);
+    m_pBulletDlg->SetStore(m_macros.get());
+    m_pBulletDlg->Create();
     m_pMacroDlg->SetInUseCheck([this](uint32_t id) { return IsMacroInUse(id); });
     m_pBulletDlg->SetInUseCheck([this](uint32_t id) { return IsBulletInUse(id); });
     // A renamed macro changes the captions of the buttons that use it.
     connect(m_pMacroDlg, &CMacroDlg::macroRenamed, this, &CVorlynDlg::RefreshPages);
-    m_pBulletDlg->SetButtonPage(m_pMsDlg);
+    connect(m_pBulletDlg, &CMacroDlg::macroRenamed, this, &CVorlynDlg::RefreshPages);
     // Pages stay below the window's buttons.
     for (CPageDlg* page : {static_cast<CPageDlg*>(m_pMsDlg), static_cast<CPageDlg*>(m_pKbDlg),
                            static_cast<CPageDlg*>(m_pPadDlg), static_cast<CPageDlg*>(m_pMacroDlg),
@@ -660,7 +664,8 @@ void CVorlynDlg::OpenAddress(const char* textId) {
 }
 
 bool CVorlynDlg::CheckRecording() {
-    if (m_pMacroDlg && m_pMacroDlg->IsRecording()) {
+    if ((m_pMacroDlg && m_pMacroDlg->IsRecording()) ||
+        (m_pBulletDlg && m_pBulletDlg->IsRecording())) {
         m_dialogs.ShowMessage(this, Text("tc_macro_msg17"));
         return true;
     }
@@ -698,8 +703,9 @@ void CVorlynDlg::OnExit() {
     }
     // The companion keyboard's key-switch keys get their plain codes back.
     if (m_pCompanion) m_pCompanion->RefreshCompanionMatrix(0, m_store.Current() != nullptr);
-    // The macro page goes with the window: a recording ends and every changed macro is written.
+    // The macro pages go with the window: a recording ends and every changed macro is written.
     if (m_pMacroDlg) m_pMacroDlg->SaveAll();
+    if (m_pBulletDlg) m_pBulletDlg->SaveAll();
     if (m_store.Count() > 0) m_store.Save();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString title = w->windowTitle();
@@ -1039,8 +1045,10 @@ void CVorlynDlg::mousePressEvent(QMouseEvent* event) {
 
 bool CVorlynDlg::HandleKey(QKeyEvent* event, bool release) {
     const int vk = VirtualKeyOf(*event);
-    // The macro page takes the keys itself while it records.
-    if (m_pMacroDlg && m_pMacroDlg->IsRecording()) return true;
+    // The macro pages take the keys themselves while they record.
+    if ((m_pMacroDlg && m_pMacroDlg->IsRecording()) ||
+        (m_pBulletDlg && m_pBulletDlg->IsRecording()))
+        return true;
     if (m_pKbDlg && m_pKbDlg->IsCapturingKey()) {
         if (release) return true;
         int code = vk;
@@ -1104,6 +1112,7 @@ void CVorlynDlg::Teardown() {
     // Macros changed since the exit command (or without one) are written while the store is
     // still there.
     if (m_pMacroDlg) m_pMacroDlg->SaveAll();
+    if (m_pBulletDlg) m_pBulletDlg->SaveAll();
     if (m_pKbMonitor) m_pKbMonitor->Stop();
     if (qApp) qApp->removeEventFilter(this);
     StopProfileSound();

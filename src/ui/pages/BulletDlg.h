@@ -1,21 +1,14 @@
 #pragma once
-// CBulletDlg: the trajectory page (page 6) of the recoil macros. The game aid plugs in here.
-#include <cstdint>
-#include <functional>
+// CBulletDlg: the trajectory page (page 6), the manager of the recoil macros. It is the macro
+// editor (CMacroDlg) with the recoil policy (MacroPagePolicy.h): the recoil list and the "BMac"
+// folder with ".mcb" files, new macros from the generator (CNewBulletDlg), movement rows with
+// signed X and Y amounts, hold times shown with their key, recoil import and export, and at
+// most 2000 macros ("The number of bullet is up to the maximum"). Like the macro page it
+// signals macroRenamed, after which the button captions that name recoil macros are read again.
+#include "ui/pages/MacroDlg.h"
 
-#include "ui/pages/PageDlg.h"
-
-class CBulletDlg : public CPageDlg {
+class CBulletDlg : public CMacroDlg {
     Q_OBJECT
 public:
-    using InUseCheck = std::function<int(uint32_t macroId)>;
-
-    explicit CBulletDlg(QWidget* parent = nullptr) : CPageDlg(parent) {}
-    void SetInUseCheck(InUseCheck check) { m_inUse = std::move(check); }
-    const InUseCheck& InUse() const { return m_inUse; }
-    void SetButtonPage(QWidget* page) { m_buttonPage = page; }
-
-private:
-    InUseCheck m_inUse;
-    QWidget* m_buttonPage = nullptr;
+    explicit CBulletDlg(QWidget* parent = nullptr) : CMacroDlg(parent, MakeRecoilMacroPolicy()) {}
 };

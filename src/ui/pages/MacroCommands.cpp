@@ -12,7 +12,6 @@
 #include "ui/controls/BusyGuard.h"
 #include "ui/controls/MsgDlg.h"
 #include "ui/controls/SkinMenu.h"
-#include "ui/controls/TempDlg.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/pages/MacroDlg.h"
 
@@ -168,18 +167,19 @@ auto CMacroDlg::ChangeStore(F&& change) {
 
 void CMacroDlg::NewMacro() {
     if (!m_store) return;
-    if (m_store->List(MacroKind::Ordinary).Count() >= kMaxMacros) {
-        Tell("The number of macro is up to the maximum");
+    if (m_store->List(Kind()).Count() >= kMaxMacros) {
+        Tell(m_policy->StoreFullText());
         return;
     }
-    std::optional<std::string> typed;
+    // A name prompt, or the recoil generator.
+    std::optional<NewMacroRequest> request;
     {
         BusyGuard busy(this);
-        typed = Ui().AskText(this, CatalogueText("tc_macro_msg11"));
+        request = m_policy->AskNewMacro(this, Ui());
     }
-    if (!typed) return;
+    if (!request) return;
     std::string name;
-    const TypedName check = CheckTypedName(*typed, name);
+    const TypedName check = CheckTypedName(request->typedName, name);
     if (check == TypedName::Empty) return;
     if (check == TypedName::Invalid) {
         Tell("Invalid name.");
@@ -187,16 +187,15 @@ void CMacroDlg::NewMacro() {
     }
     name = CutToBuffer(name, MacroRecord::kMaxNameChars + 1);
     MacroNode* folder = SelectedFolder();
-    const MacroNode& target = folder ? *folder : m_store->Tree(MacroKind::Ordinary);
-    const std::string dir = m_store->TreeItem_To_FilePath(MacroKind::Ordinary, &target);
+    const MacroNode& target = folder ? *folder : m_store->Tree(Kind());
+    const std::string dir = m_store->TreeItem_To_FilePath(Kind(), &target);
     if (target.FindChild(name) ||
-        (!dir.empty() && FileExists(dir + name + MacroExtension(MacroKind::Ordinary)))) {
+        (!dir.empty() && FileExists(dir + name + MacroExtension(Kind())))) {
         Tell(CatalogueText("tc_macro_msg8"));
         return;
     }
-    MacroNode* node = ChangeStore([&](const UserDialogs&) {
-        return m_store->AddMacro(MacroKind::Ordinary, folder, MakeMacroRecord(name));
-    });
+    MacroNode* node = ChangeStore(
+        [&](const UserDialogs&) { return m_store->AddMacro(Kind(), folder, request->make(name)); });
     const TreeItem item = AddNodeItem(folder ? ItemOf(folder) : 0, *node);
     if (folder) m_macroList->Expand(TreeExpand::Expand, ItemOf(folder));
     m_macroList->SelectItem(item);
@@ -213,9 +212,8 @@ void CMacroDlg::NewFolder() {
     }
     if (!typed) return;
     MacroNode* parent = SelectedFolder();
-    MacroNode* folder = ChangeStore([&](const UserDialogs& ui) {
-        return m_store->NewFolder(MacroKind::Ordinary, parent, *typed, ui);
-    });
+    MacroNode* folder = ChangeStore(
+        [&](const UserDialogs& ui) { return m_store->NewFolder(Kind(), parent, *typed, ui); });
     if (!folder) return;
     const TreeItem parentItem = parent ? ItemOf(parent) : 0;
     const TreeItem item = AddNodeItem(parentItem, *folder);
@@ -234,9 +232,8 @@ void CMacroDlg::RenameSelected() {
             Ui().AskText(this, CatalogueText(node->folder ? "tc_macro_msg13" : "tc_macro_msg11"));
     }
     if (!typed) return;
-    const bool renamed = ChangeStore([&](const UserDialogs& ui) {
-        return m_store->Rename(MacroKind::Ordinary, *node, *typed, ui);
-    });
+    const bool renamed = ChangeStore(
+        [&](const UserDialogs& ui) { return m_store->Rename(Kind(), *node, *typed, ui); });
     if (!renamed) return;
     const TreeItem item = ItemOf(node);
     m_macroList->SetItem(item, node->name, node->folder ? 0 : int32_t(node->macroId));
@@ -267,8 +264,8 @@ void CMacroDlg::DeleteSelected() {
     }();
     const TreeItem item = ItemOf(node);
     ForgetItems(item);
-    const bool deleted = ChangeStore(
-        [&](const UserDialogs& ui) { return m_store->Delete(MacroKind::Ordinary, *node, ui); });
+    const bool deleted =
+        ChangeStore([&](const UserDialogs& ui) { return m_store->Delete(Kind(), *node, ui); });
     if (!deleted) {
         // Whatever is left of the folder is listed again.
         FillMacroList();
@@ -284,13 +281,11 @@ void CMacroDlg::ExportSelected() {
     std::optional<std::string> path;
     {
         BusyGuard busy(this);
-        path = Ui().SaveFileName(this, FileKind::Macro,
-                                 node->name + MacroExtension(MacroKind::Ordinary));
+        path = Ui().SaveFileName(this, m_policy->Files(), node->name + MacroExtension(Kind()));
     }
     if (!path) return;
-    ChangeStore([&](const UserDialogs& ui) {
-        return m_store->ExportMacro(MacroKind::Ordinary, *node, *path, ui);
-    });
+    ChangeStore(
+        [&](const UserDialogs& ui) { return m_store->ExportMacro(Kind(), *node, *path, ui); });
 }
 
 void CMacroDlg::ImportMacro() {
@@ -298,13 +293,12 @@ void CMacroDlg::ImportMacro() {
     std::optional<std::string> path;
     {
         BusyGuard busy(this);
-        path = Ui().OpenFileName(this, FileKind::Macro);
+        path = Ui().OpenFileName(this, m_policy->Files());
     }
     if (!path) return;
     MacroNode* folder = SelectedFolder();
-    MacroNode* node = ChangeStore([&](const UserDialogs& ui) {
-        return m_store->ImportMacro(MacroKind::Ordinary, *path, folder, ui);
-    });
+    MacroNode* node = ChangeStore(
+        [&](const UserDialogs& ui) { return m_store->ImportMacro(Kind(), *path, folder, ui); });
     if (!node) return;
     const TreeItem item = AddNodeItem(folder ? ItemOf(folder) : 0, *node);
     if (folder) m_macroList->Expand(TreeExpand::Expand, ItemOf(folder));
@@ -325,16 +319,14 @@ void CMacroDlg::ImportFolder(bool asNewFolder) {
         std::string title = *dir;
         while (!title.empty() && title.back() == '/') title.pop_back();
         title = title.substr(title.find_last_of('/') + 1);
-        MacroNode* folder = ChangeStore([&](const UserDialogs& ui) {
-            return m_store->NewFolder(MacroKind::Ordinary, target, title, ui);
-        });
+        MacroNode* folder = ChangeStore(
+            [&](const UserDialogs& ui) { return m_store->NewFolder(Kind(), target, title, ui); });
         if (!folder) return;
         AddNodeItem(target ? ItemOf(target) : 0, *folder);
         target = folder;
     }
-    const std::vector<MacroNode*> added = ChangeStore([&](const UserDialogs& ui) {
-        return m_store->ImportFiles(MacroKind::Ordinary, *dir, target, ui);
-    });
+    const std::vector<MacroNode*> added = ChangeStore(
+        [&](const UserDialogs& ui) { return m_store->ImportFiles(Kind(), *dir, target, ui); });
     const TreeItem targetItem = target ? ItemOf(target) : 0;
     for (MacroNode* node : added) AddNodeItem(targetItem, *node);
     if (targetItem) {
@@ -366,7 +358,8 @@ void CMacroDlg::OpenInsertMenu() {
     add(kInsertDelay, Tc("tc_macro_msg16"));
     const char* mouse[7] = {"tc_click", "tc_menu",     "tc_middle",    "tc_forward",
                             "tc_back",  "tc_scrollup", "tc_scrolldown"};
-    for (int bit = 0; bit < 7; ++bit)
+    const int mouseEntries = m_policy->OffersScrollEvents() ? 7 : 5;
+    for (int bit = 0; bit < mouseEntries; ++bit)
         if (gVar.nMacroHasMsKey & (1 << bit))
             add(MouseEntry(uint8_t(kMacroLeft + bit)), Tc(mouse[bit]));
     if (gVar.nShowMovingItem != 0) {
@@ -434,11 +427,13 @@ void CMacroDlg::EditEvent() {
             break;
         case MacroItemKind::Move:
         case MacroItemKind::Scroll:
-            edited = AskStep(item.kind);
+            edited = AskStep(item.kind, &item);
             break;
         case MacroItemKind::Press:
         case MacroItemKind::Release:
-            if (const auto key = CaptureKey()) edited = MacroItem{item.kind, *key};
+            // Only the key changes; what else the row carries (a recoil hold time) stays.
+            if (const auto key = CaptureKey())
+                edited = MacroItem{item.kind, (item.value & ~0xFFu) | *key};
             break;
     }
     if (!edited) return;
@@ -471,7 +466,7 @@ void CMacroDlg::Tell(const std::string& text) {
 
 std::optional<uint8_t> CMacroDlg::CaptureKey() {
     CMsgDlg dlg(this);
-    dlg.setObjectName("macroKeyDialog");
+    dlg.setObjectName(ControlName("KeyDialog"));
     dlg.SetMode(CMsgDlg::kKeyCapture);
     dlg.SetMessage(Tc("tc_msg10"));
     dlg.SetSingleKey(true);
@@ -483,7 +478,7 @@ std::optional<uint8_t> CMacroDlg::CaptureKey() {
 
 std::optional<uint32_t> CMacroDlg::AskDelay(std::optional<uint32_t> current) {
     CMsgDlg dlg(this);
-    dlg.setObjectName("macroDelayDialog");
+    dlg.setObjectName(ControlName("DelayDialog"));
     dlg.SetMode(CMsgDlg::kNumber);
     dlg.SetMessage(Tc("tc_macro_msg12"));
     dlg.SetLimit(10);
@@ -495,10 +490,8 @@ std::optional<uint32_t> CMacroDlg::AskDelay(std::optional<uint32_t> current) {
     return ClampDelay(typed, m_limits);
 }
 
-std::optional<MacroItem> CMacroDlg::AskStep(MacroItemKind kind) {
-    CTempDlg dlg(this, kind == MacroItemKind::Scroll ? 6 : 7);
-    dlg.setObjectName(kind == MacroItemKind::Scroll ? "macroScrollDialog" : "macroMoveDialog");
+std::optional<MacroItem> CMacroDlg::AskStep(MacroItemKind kind, const MacroItem* current) {
     BusyGuard busy(this);
-    if (dlg.exec() != CSkinDialog::kOk) return std::nullopt;
-    return Step(kind, uint8_t(dlg.Action()), uint8_t(dlg.Count()));
+    if (kind == MacroItemKind::Move) return m_policy->AskMovement(this, current);
+    return AskStepRow(this, kind, ControlName("ScrollDialog").toUtf8().constData());
 }

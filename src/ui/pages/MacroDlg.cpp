@@ -23,6 +23,10 @@
 namespace {
 
 constexpr QRect kRecordRect = Rc(789, 560, 1020, 618);
+// The lists' font size, and the part of a list's width a row's text cannot use (indent, icon,
+// spacing, scroll bar).
+constexpr int kListFontPixels = 15;
+constexpr int kRowTextInset = 48;
 constexpr QSize kOperationSize(115, 52);
 constexpr int kOperationGap = 4;
 constexpr int kIconLeft = 25;
@@ -118,8 +122,11 @@ void CMacroTree::keyReleaseEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Building
 
-CMacroDlg::CMacroDlg(QWidget* parent)
+CMacroDlg::CMacroDlg(QWidget* parent) : CMacroDlg(parent, MakeOrdinaryMacroPolicy()) {}
+
+CMacroDlg::CMacroDlg(QWidget* parent, std::unique_ptr<MacroPagePolicy> policy)
     : CPageDlg(parent),
+      m_policy(std::move(policy)),
       m_clock(SteadyMs),
       m_autoDelay(this),
       m_insert(this),
@@ -136,6 +143,10 @@ CMacroDlg::~CMacroDlg() {
     if (m_recording) qApp->removeEventFilter(this);
 }
 
+QString CMacroDlg::ControlName(const char* part) const {
+    return QString(m_policy->NamePrefix()) + part;
+}
+
 void CMacroDlg::Create() {
     if (m_created) return;
     m_limits = CurrentMacroLimits();
@@ -150,14 +161,15 @@ void CMacroDlg::Create() {
 }
 
 void CMacroDlg::CreateLists() {
-    auto make = [this](const char* name, const QRect& rect, int id, bool folders) {
+    auto make = [this](const char* name, const QRect& rect, int id, bool folders,
+                       const QFont* font) {
         auto* list = new CMacroTree(this);
-        list->setObjectName(name);
+        list->setObjectName(ControlName(name));
         const bool transparent = gVar.nListTrans != 0;
         const std::string expanded = folders ? SkinFilePath("tree_expanded.png") : "";
         const std::string collapsed = folders ? SkinFilePath("tree_collapsed.png") : "";
         list->CreateTree(transparent ? PageBackground() : QImage(), expanded, collapsed, rect,
-                         transparent ? rect : QRect(), this, id, nullptr);
+                         transparent ? rect : QRect(), this, id, font);
         // With ListTrans the lists show the page under them, veiled by its low byte.
         if (transparent) list->SetVeilAlpha(gVar.nListTrans & 0xFF);
         const Colour selection =
@@ -174,9 +186,16 @@ void CMacroDlg::CreateLists() {
         QRect(QPoint(list.left(), list.top() - 28), QPoint(list.right(), list.top() - 11));
     m_rcEventLabel =
         QRect(QPoint(events.left(), events.top() - 28), QPoint(events.right(), events.top() - 11));
-    m_macroList = make("macroList", list, kMacroListId, gVar.nMacroDir != 0);
+    m_macroList = make("List", list, kMacroListId, gVar.nMacroDir != 0, nullptr);
     m_macroList->SetGroupLimit(int(CMacroStore::kMaxDepth));
-    m_eventList = make("macroEvents", events, kEventListId, false);
+    // Rows longer than the list holds get a font they fit in (the list's own font at most).
+    const std::string widest = m_policy->WidestRowText();
+    QFont eventFont;
+    eventFont.setPixelSize(kListFontPixels);
+    eventFont.setWeight(QFont::DemiBold);
+    eventFont = FittingFont(eventFont, Q(widest), events.width() - kRowTextInset, false);
+    m_eventList =
+        make("Events", events, kEventListId, false, widest.empty() ? nullptr : &eventFont);
     connect(m_macroList, &CTreeCtrlEx::itemPressed, this, &CMacroDlg::OnMacroPressed);
     connect(m_macroList, &CTreeCtrlEx::rightReleased, this, &CMacroDlg::OnMacroRightClick);
     connect(m_macroList, &CTreeCtrlEx::deleteReleased, this, [this] {
@@ -199,13 +218,13 @@ void CMacroDlg::CreateLists() {
                 if (child->folder) walk(*child, name + "/");
             }
         };
-        if (m_store) walk(m_store->Tree(MacroKind::Ordinary), QString());
+        if (m_store) walk(m_store->Tree(Kind()), QString());
         return lines.join('\n');
     });
     m_eventList->SetDescription([this] {
         QStringList lines;
         for (const MacroItem& item : m_items)
-            lines << QString("%1 %2").arg(KindWord(item.kind), Q(MacroItemText(item)));
+            lines << QString("%1 %2").arg(KindWord(item.kind), Q(m_policy->ItemText(item)));
         return lines.join('\n');
     });
 }
@@ -214,7 +233,7 @@ void CMacroDlg::CreateOptions() {
     const QRect events = ToQRect(gVar.rcKeyList);
     const int x = gVar.nMacro_Opt_X;
     const bool tips = gVar.nBtnTips != 0;
-    m_autoDelay.setObjectName("macroAutoDelay");
+    m_autoDelay.setObjectName(ControlName("AutoDelay"));
     m_autoDelay.CreatePngBtn(this, "check_nr.png", "check_ov.png", "check_dn.png", x, events.top(),
                              PageBackground(), CPngBtn::kCheck, tips, "");
     m_autoDelay.SetCheck(true);
@@ -227,7 +246,7 @@ void CMacroDlg::CreateOptions() {
     int top = check.bottom() + 1 + 10;
     for (int mode = 0; mode < 3; ++mode) {
         CPngBtn& radio = m_loop[size_t(mode)];
-        radio.setObjectName(QString("macroLoop%1").arg(mode));
+        radio.setObjectName(ControlName("Loop") + QString::number(mode));
         radio.CreatePngBtn(this, "radio_nr.png", "radio_ov.png", "radio_dn.png", x, top,
                            PageBackground(), CPngBtn::kCheck, tips, "");
         connect(&radio, &CPngBtn::clicked, this, [this, mode] { OnLoop(mode); });
@@ -240,7 +259,7 @@ void CMacroDlg::CreateOptions() {
         const QRect box(QPoint(r.right() + 1 + 8, r.bottom() + 1 + 5),
                         QPoint(r.right() + 88, r.bottom() + 27));
         m_repeat = new QLineEdit(this);
-        m_repeat->setObjectName("macroRepeat");
+        m_repeat->setObjectName(ControlName("Repeat"));
         m_repeat->setGeometry(box);
         m_repeat->setFont(PageFont());
         m_repeat->setValidator(
@@ -257,14 +276,14 @@ void CMacroDlg::CreateOptions() {
     SetLoopMode(0);
 
     const int insertTop = top - 10 + 80;
-    m_insert.setObjectName("macroInsert");
+    m_insert.setObjectName(ControlName("Insert"));
     m_insert.CreatePngBtnEx(this, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png",
                             QRect(x, insertTop, 205, 24), CPngBtn::kPush, false, false, "");
     m_insert.SetBackgroundPiece(BackgroundPieceAt(m_insert.geometry()));
     connect(&m_insert, &CPngBtn::clicked, this, &CMacroDlg::OpenInsertMenu);
     m_rcInsertLabel = QRect(QPoint(x, insertTop - 24), QPoint(labelRight, insertTop - 4));
 
-    m_save.setObjectName("macroSave");
+    m_save.setObjectName(ControlName("Save"));
     m_save.CreatePngBtn(this, "Button_nr.png", "Button_ov.png", "Button_nr.png", x,
                         m_insert.geometry().bottom() + 1 + 50, PageBackground(), CPngBtn::kPush,
                         false, "");
@@ -278,7 +297,7 @@ void CMacroDlg::CreateButtons() {
     const QImage normal = LoadSkinImage("btn_nr.png");
     const QImage hover = LoadSkinImage("btn_ov.png");
     constexpr int kBorder = 8;
-    m_record.setObjectName("macroRecord");
+    m_record.setObjectName(ControlName("Record"));
     const QImage recNormal = StretchFramed(normal, kRecordRect.size(), kBorder);
     const QImage recHover = StretchFramed(hover, kRecordRect.size(), kBorder);
     if (m_record.CreatePngBtnFromImages(this, recNormal, recHover, recHover, kRecordRect,
@@ -296,12 +315,12 @@ void CMacroDlg::CreateButtons() {
     const char* icons[4] = {"mac_add_nr.png", "mac_del_nr.png", "mac_edit_nr.png",
                             "mac_del_nr.png"};
     const int commands[4] = {kNewMacro, kDelete, kEditEvent, kDeleteEvent};
-    const char* names[4] = {"macroOpNew", "macroOpDelete", "macroOpEdit", "macroOpDeleteEvent"};
+    const char* names[4] = {"OpNew", "OpDelete", "OpEdit", "OpDeleteEvent"};
     const QImage opNormal = StretchFramed(normal, kOperationSize, kBorder);
     const QImage opHover = StretchFramed(hover, kOperationSize, kBorder);
     for (int i = 0; i < 4; ++i) {
         CPngBtn& op = m_ops[size_t(i)];
-        op.setObjectName(names[i]);
+        op.setObjectName(ControlName(names[i]));
         const QRect rect(QPoint(list.left() + i * (kOperationSize.width() + kOperationGap),
                                 list.bottom() + 1 + 8),
                          kOperationSize);
@@ -364,8 +383,8 @@ void CMacroDlg::paintEvent(QPaintEvent* event) {
     CPageDlg::paintEvent(event);
     QPainter p(this);
     p.setFont(PageFont());
-    DrawLabel(p, m_rcMacroLabel, Tc("tc_macro_list"), Qt::AlignHCenter);
-    DrawLabel(p, m_rcEventLabel, Tc("tc_macro_key_list"), Qt::AlignHCenter);
+    DrawLabel(p, m_rcMacroLabel, Tc(m_policy->ListLabel()), Qt::AlignHCenter);
+    DrawLabel(p, m_rcEventLabel, Tc(m_policy->EventListLabel()), Qt::AlignHCenter);
     DrawLabel(p, m_rcAutoLabel, Tc("tc_macro_auto"));
     const char* loops[3] = {"tc_macro_loop1", "tc_macro_loop3", "tc_macro_loop2"};
     for (size_t i = 0; i < m_rcLoopLabel.size(); ++i) DrawLabel(p, m_rcLoopLabel[i], Tc(loops[i]));
@@ -384,10 +403,9 @@ void CMacroDlg::FillMacroList() {
     m_macroList->DeleteAll();
     m_nodeOf.clear();
     m_current = nullptr;
-    AddNodeItems(0, m_store->Tree(MacroKind::Ordinary));
+    AddNodeItems(0, m_store->Tree(Kind()));
     // The macro shown before (its node may have been replaced) is shown again from its record.
-    MacroNode* shown =
-        m_shownId ? m_store->Tree(MacroKind::Ordinary).FindMacro(m_shownId) : nullptr;
+    MacroNode* shown = m_shownId ? m_store->Tree(Kind()).FindMacro(m_shownId) : nullptr;
     if (shown) m_macroList->SelectItem(ItemOf(shown));
     ShowMacro(shown);
 }
@@ -453,7 +471,7 @@ std::vector<TreeItem> CMacroDlg::VisibleMacroRows() const {
             if (child->folder && record && record->expanded) walk(*child);
         }
     };
-    if (m_store) walk(m_store->Tree(MacroKind::Ordinary));
+    if (m_store) walk(m_store->Tree(Kind()));
     return rows;
 }
 
@@ -485,14 +503,14 @@ void CMacroDlg::ShowMacro(MacroNode* node) {
     const MacroRecord* record = ShownRecord();
     if (!record) m_current = nullptr;
     m_shownId = m_current ? m_current->macroId : 0;
-    m_items = record ? LoadMacroItems(*record, m_limits.eventLimit) : std::vector<MacroItem>{};
+    m_items = record ? m_policy->LoadItems(*record, m_limits.eventLimit) : std::vector<MacroItem>{};
     if (record) ShowOptions(*record);
     RenderEvents(-1);
 }
 
 MacroRecord* CMacroDlg::ShownRecord() const {
     if (!m_current || !m_store) return nullptr;
-    return m_store->List(MacroKind::Ordinary).Find(m_current->macroId);
+    return m_store->List(Kind()).Find(m_current->macroId);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -503,8 +521,9 @@ void CMacroDlg::RenderEvents(int selectRow) {
     m_rows.clear();
     for (const MacroItem& item : m_items) {
         const QImage& icon = m_icons[size_t(item.kind)];
-        m_rows.push_back(m_eventList->AddItem(false, 0, false, icon, false, MacroItemText(item),
-                                              int32_t(item.value), int32_t(item.kind), 0));
+        m_rows.push_back(m_eventList->AddItem(false, 0, false, icon, false,
+                                              m_policy->ItemText(item), int32_t(item.value),
+                                              int32_t(item.kind), 0));
     }
     if (selectRow >= 0 && selectRow < int(m_rows.size()))
         m_eventList->SelectItem(m_rows[size_t(selectRow)]);
@@ -514,8 +533,9 @@ void CMacroDlg::AppendRows(const std::vector<MacroItem>& rows) {
     for (const MacroItem& item : rows) {
         m_items.push_back(item);
         const QImage& icon = m_icons[size_t(item.kind)];
-        m_rows.push_back(m_eventList->AddItem(false, 0, false, icon, false, MacroItemText(item),
-                                              int32_t(item.value), int32_t(item.kind), 0));
+        m_rows.push_back(m_eventList->AddItem(false, 0, false, icon, false,
+                                              m_policy->ItemText(item), int32_t(item.value),
+                                              int32_t(item.kind), 0));
     }
     if (!rows.empty()) {
         QScrollBar* bar = m_eventList->verticalScrollBar();
@@ -587,7 +607,9 @@ void CMacroDlg::OnRepeatEdited(const QString& text) {
 void CMacroDlg::CopyOptions(MacroRecord& record) const {
     const int mode = LoopMode();
     record.SetLoopMode(mode);
-    record.SetAutoDelay(m_autoDelay.GetCheck() ? 1 : 0);
+    // A checked box keeps the value the record has (generated recoil macros hold 240 there).
+    const int32_t on = record.AutoDelay() != 0 ? record.AutoDelay() : 1;
+    record.SetAutoDelay(m_autoDelay.GetCheck() ? on : 0);
     if (mode == 0)
         record.SetRepeat(uint8_t(
             RepeatFromText(m_repeat->text().toStdString(), m_limits.maxRepeat).value_or(1)));
@@ -615,14 +637,14 @@ void CMacroDlg::SaveShown() {
     if (!record) return;
     const uint32_t flags = record->Flags();
     std::optional<StoredMacroEvents> stored;
-    if (flags & MacroRecord::kEventsChanged) stored = ConvertForStorage(m_items, m_limits);
+    if (flags & MacroRecord::kEventsChanged) stored = m_policy->Convert(m_items, m_limits);
     std::string failure;
     bool written = false;
     {
         auto lock = LockProfile();
         if (flags & MacroRecord::kSettingsChanged) CopyOptions(*record);
         if (stored) SetMacroEvents(*record, stored->events);
-        written = m_store->Flush(MacroKind::Ordinary, m_current, failure);
+        written = m_store->Flush(Kind(), m_current, failure);
     }
     if (stored) {
         if (stored->items != m_items) {
@@ -647,8 +669,7 @@ void CMacroDlg::ApplyIfAssigned(uint32_t macroId) {
     // current profile uses is sent again.
     if (gVar.nApplyNow == 0) return;
     const ProfileRecord* profile = CurrentProfile();
-    if (profile && IsMacroAssigned(*profile, MacroKind::Ordinary, macroId, gVar.nKbFw != 0))
-        QuickApply(0x01);
+    if (profile && IsMacroAssigned(*profile, Kind(), macroId, gVar.nKbFw != 0)) QuickApply(0x01);
 }
 
 void CMacroDlg::SaveAll() {
@@ -658,9 +679,8 @@ void CMacroDlg::SaveAll() {
     SaveShown();
     std::string failure;
     auto lock = LockProfile();
-    m_store->Tree(MacroKind::Ordinary).ForEachMacro([&](MacroNode& item) {
-        m_store->Flush(MacroKind::Ordinary, &item, failure);
-    });
+    m_store->Tree(Kind()).ForEachMacro(
+        [&](MacroNode& item) { m_store->Flush(Kind(), &item, failure); });
 }
 
 // ---------------------------------------------------------------------------------------------

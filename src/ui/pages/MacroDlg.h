@@ -6,6 +6,10 @@
 // rows of one macro (profile/MacroEdit.h) and writes them back into its record when it saves:
 // at once after every change with AutoSaveMacro, else with the save button.
 //
+// The same page edits recoil macros on the trajectory page (CBulletDlg, BulletDlg.h): a policy
+// object (MacroPagePolicy.h) names the store it edits and holds what differs between the two
+// kinds; everything else is this one implementation.
+//
 // While the page records, it takes every key of the window through an application-wide event
 // filter; the main window asks IsRecording() and refuses page switches, Apply and closing.
 // Changes to macro records and to the macro list happen under the profile lock, because the
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "ui/controls/PngBtn.h"
 #include "ui/controls/TreeCtrlEx.h"
 #include "ui/controls/UiMapInfo.h"
+#include "ui/pages/MacroPagePolicy.h"
 #include "ui/pages/PageDlg.h"
 
 class MainDialogs;
@@ -83,8 +89,14 @@ public:
     };
     static constexpr int MouseEntry(uint8_t code) { return kInsertMouse | int(code) << 16; }
 
+    // The macro page: ordinary macros.
     explicit CMacroDlg(QWidget* parent = nullptr);
+    // The page for the kind of macros the policy edits.
+    CMacroDlg(QWidget* parent, std::unique_ptr<MacroPagePolicy> policy);
     ~CMacroDlg() override;
+
+    const MacroPagePolicy& Policy() const { return *m_policy; }
+    MacroKind Kind() const { return m_policy->Kind(); }
 
     void SetInUseCheck(InUseCheck check) { m_inUse = std::move(check); }
     const InUseCheck& InUse() const { return m_inUse; }
@@ -207,11 +219,15 @@ private:
     void Tell(const std::string& text);
     std::optional<uint8_t> CaptureKey();
     std::optional<uint32_t> AskDelay(std::optional<uint32_t> current);
-    std::optional<MacroItem> AskStep(MacroItemKind kind);
+    // A scroll or movement row (editing `current` when given).
+    std::optional<MacroItem> AskStep(MacroItemKind kind, const MacroItem* current = nullptr);
+    // The object name of a control: the policy's prefix and the part given.
+    QString ControlName(const char* part) const;
     // Runs a change of the store under the profile lock; its messages are shown afterwards.
     template <class F>
     auto ChangeStore(F&& change);
 
+    std::unique_ptr<MacroPagePolicy> m_policy;
     CMacroStore* m_store = nullptr;
     InUseCheck m_inUse;
     std::function<int64_t()> m_clock;
