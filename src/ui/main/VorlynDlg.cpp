@@ -525,6 +525,7 @@ void CVorlynDlg::CreatePages() {
     name(m_pMsDlg, "mouseContainer", "mouse");
     place(m_pMsDlg);
     m_pMsDlg->SetServices(&m_pageServices);
+    m_pMsDlg->SetMacroStore(m_macros.get());
     m_pMsDlg->Create();
     if (gVar.nKbFw != 0) {
         m_pKbDlg = new CKbSettingDlg(this);
