@@ -605,12 +605,13 @@ TEST_F(ButtonPage, ClicksAreAssignedAndSentWhileTheLastLeftClickStays) {
     EXPECT_TRUE(TakeApplied().empty());
 
     Choose(1, Tc("tc_click"));
+    EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x1});
     Choose(0, Tc("tc_menu"));
+    EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x1});
     EXPECT_EQ(Caption(1), Tc("tc_click"));
     EXPECT_EQ(Caption(0), Tc("tc_menu"));
     EXPECT_EQ(Key(0).FunID, 0x01000013u);
     EXPECT_EQ(Key(0).MatrixInx, gButtonTable[0][0].MatrixInx);
-    EXPECT_EQ(TakeApplied(), (std::vector<unsigned>{0x1, 0x1}));
     EXPECT_EQ(DeviceMatrixEntry(0, 0), Code(Key(0)));
     EXPECT_EQ(DeviceMatrixEntry(0, 1), Code(Key(1)));
     EXPECT_EQ(DeviceMatrixEntry(0, 4), Code(Key(4)));
