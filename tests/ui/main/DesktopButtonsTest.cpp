@@ -50,7 +50,9 @@ protected:
                  {"OPT", "MsFw", "18"},
                  {"OPT", "ApplyNow", "1"},
                  {"OPT", "ComboRec", "1"},
-                 {"MS", "KeySwVk", "70,71,0"},
+                 {"MS", "KeySwVk", "70,71,0"},  // F1, F2 (hexadecimal)
+                 {"KB", "VID", "9610"},         // the companion keyboard they belong to
+                 {"KB", "PID", "22"},
                  {"MS", "SnipMenu", "1,3,0,2,4"},
                  {"MS", "ShowKeySnip", "1"}})
             ASSERT_TRUE(S().SetCfg(section, key, value));
@@ -235,6 +237,7 @@ TEST_F(DesktopButtons, FunctionsAreChosenCompletedAndSent) {
     EXPECT_NE(S().Control("keyRow6")->caption, T("tc_keysnipe"));
 
     // The game mode: radios "F1" and "F2", the game aid entries in the menu.
+    EXPECT_FALSE(S().Control("keySet0")->visible);
     ASSERT_TRUE(S().ClickControl("btnMode1"));
     const UiControl radio0 = Shown("keySet0");
     const UiControl radio1 = Shown("keySet1");

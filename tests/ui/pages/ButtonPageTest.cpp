@@ -465,7 +465,7 @@ protected:
         gVar.nBtnTips = 1;
         gVar.nComboRec = 1;
         gVar.nMacroDir = 0;
-        gVar.ms.aKeySwVk = {70, 71, 0};
+        gVar.ms.aKeySwVk = {0x70, 0x71, 0};  // F1, F2
         gVar.ms.aSnipMenu = {1, 3, 0, 2, 4};
         gVar.ms.nShowKeySnip = 1;
         gVar.ms.nShowPUBGMenu = 1;
