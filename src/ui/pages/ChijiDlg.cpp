@@ -11,6 +11,7 @@
 #include "ui/colour/ColorBtnDlg.h"
 #include "ui/controls/MsgDlg.h"
 #include "ui/main/MainDialogs.h"
+#include "ui/pages/PageDlg.h"
 #include "ui/skin/SkinImage.h"
 
 namespace {
@@ -147,6 +148,8 @@ void ChijiDlg::Build() {
         kind.CreatePngBtn(this, "button_nr.png", "button_ov.png", "button_ov.png",
                           kLeft + k * (kButtonWidth + 8), kKindTop, Background(), CPngBtn::kCheck,
                           tips, Tc(kindTexts[k]));
+        // Some languages' names need the smaller page font to fit the button.
+        kind.SetCaptionFont(CPageDlg::PageFont());
         connect(&kind, &CPngBtn::clicked, this, [this, k] { SelectKind(k); });
     }
     BuildWeapons();

@@ -13,6 +13,7 @@
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/pages/KeyAssign.h"
+#include "ui/pages/PageDlg.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ void CFirekeyDlg::Build() {
     m_keyButton.CreatePngBtn(this, "keymenu_nr.png", "keymenu_ov.png", "keymenu_ov.png", kFieldLeft,
                              kKeyTop, Background(), CPngBtn::kPush, false, "");
     m_keyButton.SetTextColours(gVar.clrBtnTxtNr, gVar.clrBtnTxtOv, gVar.clrBtnTxtDn);
+    // The caption ends before the picture's drop-down arrow.
+    m_keyButton.SetTextRect(QRect(0, 0, m_keyButton.width() - 26, m_keyButton.height()));
     connect(&m_keyButton, &CPngBtn::clicked, this, &CFirekeyDlg::OpenKeyMenu);
     m_firstBox = MakeBox(kFirstBoxRect, m_first ? QString::number(m_first) : QString());
     m_firstBox->setObjectName("fireKeyFirst");
@@ -126,7 +129,8 @@ void CFirekeyDlg::OpenKeyMenu() {
     if (menu)
         connect(menu, &SkinMenu::chosen, this, [this](int id, int) {
             // The menu closes first: the capture dialog must not open under it.
-            QMetaObject::invokeMethod(this, [this, id] { ChooseKey(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { ChooseKey(id); }, Qt::QueuedConnection);
         });
 }
 
@@ -186,14 +190,15 @@ void CFirekeyDlg::paintEvent(QPaintEvent*) {
     PaintBackground(p);
     PaintTitle(p);
     if (!m_logo.isNull()) p.drawImage(kLogoAt, m_logo);
-    p.setFont(gAppFont ? *gAppFont : m_dialogFont);
+    // The page font: the longer labels of some languages fit beside the fields.
+    p.setFont(CPageDlg::PageFont());
     p.setPen(ToQColor(gVar.clrTxt == 0 ? 0xC8C8C8 : gVar.clrTxt));
     const int width = kFieldLeft - 10 - kLabelLeft;
     auto label = [&](int top, const char* id) {
         const QRect r(kLabelLeft, top, width, 24);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(QString::fromStdString(Tc(id)), Qt::ElideRight,
-                                              r.width()));
+        p.drawText(
+            r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            p.fontMetrics().elidedText(QString::fromStdString(Tc(id)), Qt::ElideRight, r.width()));
     };
     label(kKeyTop, "tc_fire1");
     label(kFirstBoxRect.top(), "tc_fire2");

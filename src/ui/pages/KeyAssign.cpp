@@ -58,11 +58,13 @@ FunctionMenu BuildFunctionMenu(const MenuInputs& in) {
     const MouseDesc& ms = in.ms ? *in.ms : kNoDescription;
     const ModeKeyTable& defaults = in.defaults ? *in.defaults : kNoDefaults;
     MenuBuilder menu;
-    auto add = [&menu](const char* text, uint32_t code) { menu.Add(kMenuTopLevel, code, Tc(text)); };
+    auto add = [&menu](const char* text, uint32_t code) {
+        menu.Add(kMenuTopLevel, code, Tc(text));
+    };
 
     static constexpr PlainEntry kClicks[] = {
-        {"tc_click", 0x01000011},    {"tc_menu", 0x01000013},       {"tc_middle", 0x01000012},
-        {"tc_forward", 0x01000014},  {"tc_back", 0x01000015},       {"tc_scrollup", 0x01000018},
+        {"tc_click", 0x01000011},      {"tc_menu", 0x01000013}, {"tc_middle", 0x01000012},
+        {"tc_forward", 0x01000014},    {"tc_back", 0x01000015}, {"tc_scrollup", 0x01000018},
         {"tc_scrolldown", 0x01000019}, {"tc_three", 0x01000017}};
     for (const PlainEntry& e : kClicks) add(e.text, e.code);
     const bool gameAids =
@@ -94,13 +96,18 @@ FunctionMenu BuildFunctionMenu(const MenuInputs& in) {
     menu.Add(dpi, 0x080000A9, Tc("tc_dpisub"));
     menu.Add(dpi, 0x080000AA, Tc("tc_dpiloop"));
 
-    static constexpr PlainEntry kMedia[] = {
-        {"tc_kbmedia_msel", 0x04000021},    {"tc_PL", 0x04000022},
-        {"tc_next_media", 0x04000025},      {"tc_pre_media", 0x04000024},
-        {"tc_stop", 0x04000023},            {"tc_mute", 0x04000028},
-        {"tc_vol_up", 0x04000026},          {"tc_vol_dw", 0x04000027},
-        {"tc_kbmedia_mail", 0x03000030},    {"tc_kbmedia_cal", 0x03000031},
-        {"tc_kbmedia_explore", 0x03000032}, {"tc_kbmedia_main", 0x03000034}};
+    static constexpr PlainEntry kMedia[] = {{"tc_kbmedia_msel", 0x04000021},
+                                            {"tc_PL", 0x04000022},
+                                            {"tc_next_media", 0x04000025},
+                                            {"tc_pre_media", 0x04000024},
+                                            {"tc_stop", 0x04000023},
+                                            {"tc_mute", 0x04000028},
+                                            {"tc_vol_up", 0x04000026},
+                                            {"tc_vol_dw", 0x04000027},
+                                            {"tc_kbmedia_mail", 0x03000030},
+                                            {"tc_kbmedia_cal", 0x03000031},
+                                            {"tc_kbmedia_explore", 0x03000032},
+                                            {"tc_kbmedia_main", 0x03000034}};
     const uint32_t media = menu.Header(Tc("tc_media"));
     for (const PlainEntry& e : kMedia) menu.Add(media, e.code, Tc(e.text));
 

@@ -139,5 +139,4 @@ KeyInfo GameAidEntry(const GameAid& aid);
 // The values of a fire key or recoil macro entry.
 GameAid DecodeGameAid(const KeyInfo& key);
 
-
 }  // namespace keyassign

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kRadioSize = 15;
 constexpr int kNumberGap = 34;
+constexpr int kArrowRoom = 26;  // the drop-down arrow at the right end of "keymenu_nr.png"
 constexpr Colour kMaskedText = 0x646464;  // (100, 100, 100)
 
 // Key sets are stored for these firmware values only.
@@ -103,6 +104,8 @@ void CKeyMsDlg::PlaceRows() {
         }
         const QRect r = RowRect(i);
         row.setGeometry(QRect(r.topLeft(), row.size()));
+        // The caption ends before the picture's drop-down arrow.
+        row.SetTextRect(QRect(0, 0, row.width() - kArrowRoom, row.height()));
         row.SetBackgroundPiece(BackgroundPieceAt(row.geometry()));
         const bool masked = (mask >> i) & 1;
         row.setEnabled(!masked);
@@ -292,8 +295,7 @@ void CKeyMsDlg::ShowFunctionMenu(int button) {
 
 KeyInfo CKeyMsDlg::CurrentKey(const ProfileRecord& profile, int button) const {
     const int mode = int(profile.Ms().ModeIndex());
-    return profile.Ms().Mode(size_t(mode)).Key(size_t(std::clamp(m_keySet, 0, 4)),
-                                               size_t(button));
+    return profile.Ms().Mode(size_t(mode)).Key(size_t(std::clamp(m_keySet, 0, 4)), size_t(button));
 }
 
 AssignContext CKeyMsDlg::Context(const ProfileRecord& profile) const {
@@ -315,13 +317,12 @@ void CKeyMsDlg::OnMenuChoice(int code, int button) {
     ProfileRecord* profile = CurrentProfile();
     if (!profile || button < 0 || button >= m_buttonCount) return;
     std::optional<int> gameOption;
-    const std::optional<KeyInfo> entry = CompleteChoice(uint32_t(code), button, *profile,
-                                                        gameOption);
+    const std::optional<KeyInfo> entry =
+        CompleteChoice(uint32_t(code), button, *profile, gameOption);
     if (entry) Store(button, *entry, gameOption);
 }
 
-std::optional<KeyInfo> CKeyMsDlg::CompleteChoice(uint32_t code, int button,
-                                                 ProfileRecord& profile,
+std::optional<KeyInfo> CKeyMsDlg::CompleteChoice(uint32_t code, int button, ProfileRecord& profile,
                                                  std::optional<int>& gameOption) {
     const uint32_t cls = code >> 24;
     const uint32_t id = code & 0xFFFFFF;

@@ -177,9 +177,9 @@ void CMsSettingDlg::RefreshFromProfile(ProfileRecord* profile) {
 }
 
 void CMsSettingDlg::ReloadTexts() {
-    for (CPageDlg* panel : {static_cast<CPageDlg*>(m_pKeys), m_pLighting,
-                            static_cast<CPageDlg*>(m_pDpi),
-                            static_cast<CPageDlg*>(m_pSys), static_cast<CPageDlg*>(m_pLod)})
+    for (CPageDlg* panel :
+         {static_cast<CPageDlg*>(m_pKeys), m_pLighting, static_cast<CPageDlg*>(m_pDpi),
+          static_cast<CPageDlg*>(m_pSys), static_cast<CPageDlg*>(m_pLod)})
         if (panel) panel->ReloadTexts();
     update();
 }

@@ -158,9 +158,7 @@ protected:
         ctx.sensorId = kSensor;
         return keyinfo_to_hardware_code(key, ctx).value_or(0xFFFFFFFF);
     }
-    static size_t FlagRequests() {
-        return S().CountLog("nFlag=0x1,") + S().CountLog("nFlag=0x3,");
-    }
+    static size_t FlagRequests() { return S().CountLog("nFlag=0x1,") + S().CountLog("nFlag=0x3,"); }
     static bool WaitFlags(size_t count) {
         return WaitUntil([&] { return FlagRequests() >= count; }, 10000);
     }
@@ -269,8 +267,8 @@ TEST_F(DesktopButtons, FunctionsAreChosenCompletedAndSent) {
     EXPECT_FALSE(S().Screenshot("w23-chiji").empty());
     ASSERT_TRUE(S().ClickControl("gameAidOk"));
     EXPECT_TRUE(WaitCaption(3, T("tc_chiji14") + " AKM + " + T("tc_chiji6")));
-    EXPECT_TRUE(WaitUntil(
-        [&] { return (gun = Report("32/00/25")).size() > 44 && gun[44] == 1; }, 8000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return (gun = Report("32/00/25")).size() > 44 && gun[44] == 1; }, 8000))
         << S().DevsimDump();
 
     // The boxes' limits and UMP9 without the 4X scope; the dialog is left without a change.
@@ -295,8 +293,8 @@ TEST_F(DesktopButtons, FunctionsAreChosenCompletedAndSent) {
     ASSERT_TRUE(Shown("fireKeyMenu").visible);
     ASSERT_TRUE(S().ClickControl("fireKeyMenu"));
     ASSERT_TRUE(PointMenuRow(T("tc_menu"), 0, true));
-    EXPECT_TRUE(WaitUntil([] { return S().Control("fireKeyMenu")->caption == T("tc_menu"); },
-                          5000));
+    EXPECT_TRUE(
+        WaitUntil([] { return S().Control("fireKeyMenu")->caption == T("tc_menu"); }, 5000));
     ASSERT_TRUE(TypeInto("fireKeyFirst", "3"));
     ASSERT_TRUE(TypeInto("fireKeySecond", "10"));
     EXPECT_FALSE(S().Screenshot("w23-firekey").empty());

@@ -122,10 +122,10 @@ protected:
 
 TEST_F(FunctionMenuContent, WithEveryConditionOffOnlyTheFixedEntriesShow) {
     const FunctionMenu menu = BuildFunctionMenu(m_in);
-    EXPECT_EQ(TopTexts(menu), Texts({"tc_click", "tc_menu", "tc_middle", "tc_forward", "tc_back",
-                                     "tc_scrollup", "tc_scrolldown", "tc_three", "tc_fire",
-                                     "tc_combokey", "tc_mac_def", "tc_key_off", "tc_dpi",
-                                     "tc_media"}));
+    EXPECT_EQ(TopTexts(menu),
+              Texts({"tc_click", "tc_menu", "tc_middle", "tc_forward", "tc_back", "tc_scrollup",
+                     "tc_scrolldown", "tc_three", "tc_fire", "tc_combokey", "tc_mac_def",
+                     "tc_key_off", "tc_dpi", "tc_media"}));
     EXPECT_EQ(menu.topLevel, 14);
     EXPECT_EQ(ChildCodes(menu, Tc("tc_dpi")),
               (std::vector<uint32_t>{0x080000A8, 0x080000A9, 0x080000AA}));
@@ -141,11 +141,12 @@ TEST_F(FunctionMenuContent, WithEveryConditionOnAllFiftySixEntriesAreThere) {
     EXPECT_EQ(menu.items.size(), 56u);
     EXPECT_EQ(menu.topLevel, 26);
     EXPECT_EQ(TopTexts(menu),
-              Texts({"tc_click", "tc_menu", "tc_middle", "tc_forward", "tc_back", "tc_scrollup",
-                     "tc_scrolldown", "tc_three", "tc_chiji1", "tc_chiji3", "tc_fire",
-                     "tc_combokey", "tc_rgb", "tc_reportsw", "tc_rgbsw", "tc_mac_def",
-                     "tc_customkey", "tc_key_off", "tc_keysnipe", "tc_ex1", "tc_ex2", "tc_ex3",
-                     "tc_ex4", "tc_dpi", "tc_media", "tc_snipe"}));
+              Texts({"tc_click",    "tc_menu",       "tc_middle",  "tc_forward",  "tc_back",
+                     "tc_scrollup", "tc_scrolldown", "tc_three",   "tc_chiji1",   "tc_chiji3",
+                     "tc_fire",     "tc_combokey",   "tc_rgb",     "tc_reportsw", "tc_rgbsw",
+                     "tc_mac_def",  "tc_customkey",  "tc_key_off", "tc_keysnipe", "tc_ex1",
+                     "tc_ex2",      "tc_ex3",        "tc_ex4",     "tc_dpi",      "tc_media",
+                     "tc_snipe"}));
     const std::vector<uint32_t> snipe = ChildCodes(menu, Tc("tc_snipe"));
     ASSERT_EQ(snipe.size(), 15u);
     for (uint32_t s = 0; s < 15; ++s) EXPECT_EQ(snipe[s], 0x080000A6 + s * 256) << s;
@@ -169,9 +170,9 @@ TEST_F(FunctionMenuContent, GameAidsShowOnlyInTheGameModeOfAGameFirmware) {
         bool record;
         bool shown;
     };
-    for (const Case c : {Case{0x13, 0, true, false}, Case{0x13, 1, true, true},
-                         Case{0x13, 2, true, false}, Case{0x03, 1, true, false},
-                         Case{0x13, 1, false, false}}) {
+    for (const Case c :
+         {Case{0x13, 0, true, false}, Case{0x13, 1, true, true}, Case{0x13, 2, true, false},
+          Case{0x03, 1, true, false}, Case{0x13, 1, false, false}}) {
         m_in.msFw = c.msFw;
         m_in.mode = c.mode;
         m_in.hasMouseRecord = c.record;
@@ -248,7 +249,9 @@ protected:
     }
     MouseMode Mode(int m) { return m_profile.Ms().Mode(size_t(m)); }
     void SetMode(int m) { m_profile.Ms().SetMode(m); }
-    void Put(int mode, int button, const KeyInfo& key) { Mode(mode).SetKey(0, size_t(button), key); }
+    void Put(int mode, int button, const KeyInfo& key) {
+        Mode(mode).SetKey(0, size_t(button), key);
+    }
     KeyInfo Get(int mode, int button) { return Mode(mode).Key(0, size_t(button)); }
     // n macros (class 5) or bullets (class 12) with identifiers from `first`, put on buttons
     // 8.. of the modes in turn.
@@ -353,7 +356,7 @@ TEST_F(AssignRules, TheModeSwitchKeepsALeftClickInEveryModeItWrites) {
         bool stored;
     };
     const Case cases[] = {
-        {0, true, true, false, true},  {0, true, false, false, false},
+        {0, true, true, false, true},   {0, true, false, false, false},
         {0, false, true, false, false}, {1, true, true, false, true},
         {1, false, true, true, false},  {1, true, false, true, false},
         {2, true, true, true, true},    {2, true, true, false, false},
@@ -513,8 +516,8 @@ protected:
     bool Shown(const char* id) { return m_dialogs.Shown(Tc(id)); }
     // The mouse's matrix entry of a button of a profile mode (0 to 2).
     uint32_t DeviceMatrixEntry(int mode, int button) {
-        const std::vector<uint8_t> r = m_model->DataReport(
-            Format("%02x/00/50", unsigned((mode + 1) * 0x10 + 2)));
+        const std::vector<uint8_t> r =
+            m_model->DataReport(Format("%02x/00/50", unsigned((mode + 1) * 0x10 + 2)));
         const int p = gButtonTable[0][size_t(button)].MatrixInx;
         if (r.size() < size_t(8 + 4 * p)) return 0;
         const size_t at = size_t(8 + 4 * (p - 1));
@@ -871,9 +874,9 @@ TEST_F(ButtonPage, TheCompanionKeyboardsKeySetIsShown) {
 
 TEST_F(ButtonPage, OnlyUnknownFunctionsAreRepairedToTheDefault) {
     OpenPage();
-    PutKey(2, Fun(0x080000B9), 0, 0);     // no such function
+    PutKey(2, Fun(0x080000B9), 0, 0);      // no such function
     PutKey(3, Fun(kMacro, 0x7777), 0, 0);  // its macro file is missing
-    PutKey(4, Fun(0x01000017), 0, 0);     // its text will be missing
+    PutKey(4, Fun(0x01000017), 0, 0);      // its text will be missing
     // A catalogue without tc_three.
     const std::string english = test::BinDir() + "/Text/English/text.xml";
     std::ifstream in(english, std::ios::binary);
