@@ -2,7 +2,7 @@
 // Around every modal dialog a page or control opens: the top-level window hears "busy" before
 // the dialog runs and "not busy" after it ends, so the lighting preview on the mouse picture
 // stands still meanwhile. The window receives a BusyEvent (sent, not posted); windows that
-// animate nothing ignore it.
+// animate nothing ignore it. Guards nest: only the outermost one is heard.
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>

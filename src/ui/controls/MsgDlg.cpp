@@ -112,6 +112,7 @@ void CMsgDlg::Build() {
         int x = m_edit->x() + 2;
         const int y = m_edit->geometry().bottom() + 1 + 15;
         for (CPngBtn& box : m_modifiers) {
+            box.setObjectName(QString("msgModifier%1").arg(&box - m_modifiers.data()));
             box.CreatePngBtn(this, "Check_nr.png", "Check_nr.png", "Check_dn.png", x, y,
                              Background(), CPngBtn::kCheck, false, "");
             connect(&box, &CPngBtn::clicked, this, [&box] { box.SetCheck(!box.GetCheck()); });

@@ -27,7 +27,7 @@ std::string CSkinDialog::Text(const char* id, const char* fallback) {
 
 bool CSkinDialog::Prepare() {
     if (m_prepared) return true;
-    m_background = LoadFixedSkinImage("msg_nr.png");
+    m_background = LoadFixedSkinImage(BackgroundName());
     if (m_background.isNull()) return false;
     setFixedSize(m_background.size());
     Place();

@@ -1,5 +1,6 @@
 #pragma once
-// The base of the small skinned modal dialogs: the background picture "msg_nr.png", the close
+// The base of the small skinned modal dialogs: the background picture ("msg_nr.png" unless the
+// dialog names another), the close
 // button, the window title "VorlynMsgTopWindow" (by which the exit command finds an open one),
 // placement over the owner and moving by dragging the background.
 #include <QDialog>
@@ -33,6 +34,8 @@ protected:
     virtual void Build() = 0;
     // Closes any open popup menu before a background drag starts.
     virtual bool ClosesMenusOnDrag() const { return false; }
+    // The picture of the fixed skin folder the dialog is drawn on (it gives the dialog's size).
+    virtual std::string BackgroundName() const { return "msg_nr.png"; }
 
     // A text button of the dialog (button_nr/ov pictures), with its background piece.
     bool MakeTextButton(CPngBtn& button, int x, int y, const std::string& caption,

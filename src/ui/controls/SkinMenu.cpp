@@ -128,6 +128,12 @@ QString SkinMenu::RowText(int row) const {
     return QString::fromStdString(m_items[m_rows[row]].text);
 }
 
+std::optional<QString> SkinMenu::UiCaption() const {
+    QStringList rows;
+    for (int row = 0; row < RowCount(); ++row) rows << RowText(row);
+    return rows.join('\n');
+}
+
 bool SkinMenu::RowHasChildren(int row) const {
     if (row < 0 || row >= RowCount()) return false;
     const uint32_t index = uint32_t(m_rows[row]);

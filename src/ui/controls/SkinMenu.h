@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Geometry.h"
+#include "ui/controls/UiMapInfo.h"
 
 // One entry: the index of its parent entry (kMenuTopLevel for none), its identifier, its text
 // (40 characters with the terminator; longer texts are cut to 39).
@@ -54,9 +55,12 @@ SkinMenu* OpenMenu();
 
 constexpr int kMenuItemHeight = 20;
 
-class SkinMenu : public QWidget {
+class SkinMenu : public QWidget, public UiMapInfo {
     Q_OBJECT
 public:
+    // The UI map shows the rows' texts, one line each.
+    std::optional<QString> UiCaption() const override;
+
     // Row entries are indices into items; parentRow is the owning row of a side menu.
     SkinMenu(SkinMenu* parentMenu, QWidget* owner, const std::vector<MenuItem>& items,
              std::vector<int> rows, int width, const MenuColours& colours, int tag,

@@ -31,6 +31,7 @@
 #include "device/pad/DevPad.h"
 #include "device/pad/DrvPad.h"
 #include "platform/Sound.h"
+#include "profile/KeyFunctions.h"
 #include "profile/MouseDefaults.h"
 #include "profile/UserDialogs.h"
 #include "text/Catalogue.h"
@@ -249,6 +250,14 @@ bool CVorlynDlg::Init() {
     }
     StartWorkers();
     m_macros->LoadAll();
+    // Button captions name the macros of the two lists.
+    auto lookup = [this](MacroKind kind) {
+        return [this, kind](uint32_t id) -> std::optional<std::string> {
+            const MacroRecord* record = m_macros->List(kind).Find(id);
+            return record ? std::optional(record->Name()) : std::nullopt;
+        };
+    };
+    SetMacroNameLookups(lookup(MacroKind::Ordinary), lookup(MacroKind::Recoil));
     m_pMacroDlg->FillMacroList();
     m_pBulletDlg->FillMacroList();
     m_pWatcher = std::make_unique<DeviceWatcher>(m_services.watchRealDevices, m_services.simDir);
@@ -526,6 +535,7 @@ void CVorlynDlg::CreatePages() {
     name(m_pMsDlg, "mouseContainer", "mouse");
     place(m_pMsDlg);
     m_pMsDlg->SetServices(&m_pageServices);
+    m_pMsDlg->SetMacroStore(m_macros.get());
     m_pMsDlg->Create();
     if (gVar.nKbFw != 0) {
         m_pKbDlg = new CKbSettingDlg(this);
@@ -1132,6 +1142,7 @@ void CVorlynDlg::Teardown() {
     m_pKbMonitor.reset();
     m_pCompanion.reset();
     m_store.Clear();
+    SetMacroNameLookups({}, {});
     m_macros->Clear();
     m_bInitialised = false;
     DebugLog("DestroyWindow END");

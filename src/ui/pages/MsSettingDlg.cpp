@@ -5,6 +5,7 @@
 #include "core/GlobalVar.h"
 #include "ui/pages/DpiDlg.h"
 #include "ui/pages/KeyMarkDlg.h"
+#include "ui/pages/KeyMsDlg.h"
 #include "ui/pages/LODDlg.h"
 #include "ui/pages/LedDlg.h"
 #include "ui/pages/LedMsDlgStd.h"
@@ -34,6 +35,14 @@ void CMsSettingDlg::Create() {
         m_pPicture->Create(background, QPoint(gVar.ptMsMarkDlg.x, gVar.ptMsMarkDlg.y), Dialogs());
         m_pPicture->show();
     }
+    m_pKeys = new CKeyMsDlg(this);
+    m_pKeys->setGeometry(CKeyMsDlg::kGeometry);
+    m_pKeys->SetBackground(BackgroundImage(),
+                           CKeyMsDlg::kGeometry.translated(BackgroundArea().topLeft()));
+    m_pKeys->SetServices(Services());
+    m_pKeys->SetMacroStore(m_macros);
+    m_pKeys->Create(m_pPicture);
+    m_pKeys->show();
     m_pDpi = new CDpiDlg(this);
     PlacePanel(m_pDpi, BackgroundImage());
     m_pDpi->Create();
@@ -88,6 +97,7 @@ void CMsSettingDlg::ShowSubPage(int page) {
         !m_imgLiftOff.isNull() && ((page == kLiftOff) != (m_subPage == kLiftOff));
     show();
     if (m_pPicture) m_pPicture->setVisible(page != kLiftOff);
+    if (m_pKeys) m_pKeys->setVisible(page != kLiftOff);
     for (int p = kLighting; p <= kLiftOff; ++p)
         if (CPageDlg* panel = Panel(p); panel && p != page) panel->hide();
     if (CPageDlg* panel = Panel(page)) panel->show();
@@ -105,7 +115,22 @@ void CMsSettingDlg::SelectLevel(int level) {
 
 void CMsSettingDlg::SetupForSensor() {
     if (m_pDpi) m_pDpi->SetupForSensor();
-    if (m_pPicture) m_pPicture->SetupMarks();
+    if (m_pKeys)
+        m_pKeys->SetupForSensor();  // it places the marks too
+    else if (m_pPicture)
+        m_pPicture->SetupMarks();
+}
+
+void CMsSettingDlg::ShowKeySet(int set) {
+    if (m_pKeys) m_pKeys->ShowKeySet(set);
+}
+
+void CMsSettingDlg::RebuildKeyList() {
+    if (m_pKeys) m_pKeys->SetupForSensor();
+}
+
+int CMsSettingDlg::KeySetShown() const {
+    return m_pKeys ? m_pKeys->KeySetShown() : 0;
 }
 
 int CMsSettingDlg::DeviceDpiLevel() const {
@@ -144,6 +169,7 @@ void CMsSettingDlg::StoreToProfile(ProfileRecord* profile) {
 
 void CMsSettingDlg::RefreshFromProfile(ProfileRecord* profile) {
     if (!profile) return;
+    if (m_pKeys) m_pKeys->RefreshFromProfile(profile);
     if (m_pLighting) m_pLighting->RefreshFromProfile(profile);
     if (m_pDpi) m_pDpi->RefreshFromProfile(profile);
     if (m_pSys) m_pSys->RefreshFromProfile(profile);
@@ -151,8 +177,9 @@ void CMsSettingDlg::RefreshFromProfile(ProfileRecord* profile) {
 }
 
 void CMsSettingDlg::ReloadTexts() {
-    for (CPageDlg* panel : {m_pLighting, static_cast<CPageDlg*>(m_pDpi),
-                            static_cast<CPageDlg*>(m_pSys), static_cast<CPageDlg*>(m_pLod)})
+    for (CPageDlg* panel :
+         {static_cast<CPageDlg*>(m_pKeys), m_pLighting, static_cast<CPageDlg*>(m_pDpi),
+          static_cast<CPageDlg*>(m_pSys), static_cast<CPageDlg*>(m_pLod)})
         if (panel) panel->ReloadTexts();
     update();
 }

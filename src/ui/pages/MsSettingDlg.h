@@ -13,6 +13,8 @@ class CKeyMarkDlg;
 class CDpiDlg;
 class CSysDlg;
 class CLODDlg;
+class CKeyMsDlg;
+class CMacroStore;
 
 class CMsSettingDlg : public CPageDlg {
     Q_OBJECT
@@ -50,10 +52,11 @@ public:
     // Settings panel: the report rate code moved to (0x125, 0x250, 0x500, 0x1000).
     virtual void ShowReportRate(int32_t rateCode);
 
-    // Button page: the key set shown, the key list rebuilt for a new sensor.
-    virtual void ShowKeySet(int set) { m_keySet = set; }
-    virtual void RebuildKeyList() {}
-    int KeySetShown() const { return m_keySet; }
+    // Button list: shows a key set of the current mode (the companion keyboard switched to
+    // it), places its rows again for a new sensor; the key set it shows and edits.
+    virtual void ShowKeySet(int set);
+    virtual void RebuildKeyList();
+    int KeySetShown() const;
 
     // Stores the DPI, settings and lift-off panels (before a full Apply).
     void StoreToProfile(ProfileRecord* profile) override;
@@ -61,7 +64,11 @@ public:
     void ReloadTexts() override;
     void SetBusy(bool busy) override;
 
+    // The macro lists the button list checks its budgets against (set before Create).
+    void SetMacroStore(CMacroStore* store) { m_macros = store; }
+
     CKeyMarkDlg* MousePicture() const { return m_pPicture; }
+    CKeyMsDlg* ButtonList() const { return m_pKeys; }
     CDpiDlg* DpiPage() const { return m_pDpi; }
     CSysDlg* SysPage() const { return m_pSys; }
     CLODDlg* LiftOffPage() const { return m_pLod; }
@@ -78,10 +85,11 @@ private:
 
     QImage m_imgLiftOff;  // "height_nr.png", the background while panel 4 shows
     CKeyMarkDlg* m_pPicture = nullptr;
+    CKeyMsDlg* m_pKeys = nullptr;
+    CMacroStore* m_macros = nullptr;
     CDpiDlg* m_pDpi = nullptr;
     CSysDlg* m_pSys = nullptr;
     CLODDlg* m_pLod = nullptr;
     CPageDlg* m_pLighting = nullptr;
     int m_subPage = kLighting;
-    int m_keySet = 0;
 };
