@@ -4,11 +4,18 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
 int gDebugLevel = 0;
 std::string gLogPath;
+
+namespace {
+// The file writer's own copy of the path: a thread that still logs while the program ends must
+// not read gLogPath after static destruction freed it. Set once by InstallLog.
+char gLogFile[4096];
+}  // namespace
 DebugLogFn DebugLog = DebuggerWriter;
 
 namespace {
@@ -61,7 +68,7 @@ void DebuggerWriter(const char* format, ...) {
 
 void FileWriter(const char* format, ...) {
     if (gDebugLevel == 0) return;
-    std::FILE* file = std::fopen(gLogPath.c_str(), "ab");
+    std::FILE* file = std::fopen(gLogFile, "ab");
     if (!file) {
         EmitToDebugger("Open Log failed");
         return;
@@ -82,6 +89,11 @@ void FileWriter(const char* format, ...) {
 void InstallLog(const std::string& desktopDir) {
     gLogPath = desktopDir + "Log.txt";
     DebugLog = DebuggerWriter;
+    if (gLogPath.size() >= sizeof gLogFile) {
+        EmitToDebugger("Log path too long");
+        return;
+    }
+    std::memcpy(gLogFile, gLogPath.c_str(), gLogPath.size() + 1);
     if (gDebugLevel != 2) return;
     std::FILE* file = std::fopen(gLogPath.c_str(), "ab");
     if (!file) {

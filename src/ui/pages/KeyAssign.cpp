@@ -221,7 +221,9 @@ bool OverBudget(const ProfileRecord& profile, const AssignContext& ctx, int mode
         case 3:
             return m + b >= 14 || b >= 8;
         case 4:
-            return m + b > 20;
+            // The device holds 20 macros and bullets together: a 21st distinct one would be cut
+            // at Apply.
+            return m + b >= 20;
         default:
             return cls == 5 ? m >= 10 : b >= 10;
     }
