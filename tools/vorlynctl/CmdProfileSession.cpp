@@ -8,24 +8,6 @@
 #include "platform/SystemPointerSettings.h"
 #include "profile/MouseDefaults.h"
 
-SessionOptions ParseSessionOptions(const std::vector<std::string>& args) {
-    SessionOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--yes")
-            o.answer = true;
-        else if (a == "--no")
-            o.answer = false;
-        else if (a == "--recoil")
-            o.recoil = true;
-        else if (a == "--folder" && i + 1 < args.size())
-            o.folder = args[++i];
-        else
-            o.words.push_back(a);
-    }
-    return o;
-}
-
 void PrintError(const std::string& text) {
     std::fprintf(stderr, "vorlynctl: %s\n", text.c_str());
 }
