@@ -14,7 +14,7 @@ TEST(VorlynctlConfig, PrintsMessagesThenSettingsAsJson) {
     test::TempDir data, user;
     data.Write("cfg.ini", "[OPT]\nappdir=Vorlyn\nMacProtocol=1\nptNavi=553\nTitle=Probe\n"
                           "rcSubDlg=1,2,3,4\n");
-    const auto r = Ctl({"--data-dir", data.path(), "--user-dir", user.path(), "config"});
+    const auto r = Ctl({"--data-dir", data.path(), "--user-dir", user.path(), "config", "--json"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Error: Wrong POINT num\n");
     EXPECT_NE(r.out.find("\"szTitle\": \"Probe\""), std::string::npos) << r.out;
@@ -29,7 +29,10 @@ TEST(VorlynctlConfig, CleanConfigurationExitsZeroAndEnvironmentSelectsFolders) {
     const auto r = Ctl({"config"}, {"VORLYN_DATA_DIR=" + data.path(), "VORLYN_USER_DIR=" + user.path()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("\"userDir\": \"" + user.path() + "\""), std::string::npos);
+    // Without --json: one "path: value" line per setting.
+    EXPECT_NE(r.out.find("\nuserDir: " + user.path() + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ngVar.nMacProtocol: 2\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\ngVar.rcSubDlg[2]: "), std::string::npos);
 }
 
 TEST(VorlynctlIni, GetAndSetShowTheIniLayer) {
