@@ -1,6 +1,8 @@
-// docs/cli.md against the program: every example command of its ```sh blocks runs, in order,
-// against vorlyn-devsim with the shipped product data and exits 0; every command and option
-// the program's help lists is documented there.
+// docs/cli.md, the manual page and the bash completion against the program: every example
+// command of docs/cli.md's ```sh blocks runs, in order, against vorlyn-devsim with the shipped
+// product data and exits 0; every command and option the program's help lists is documented;
+// the manual page formats without warnings and names every command; the completion offers the
+// commands of the help and the profiles of the user folder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -109,6 +111,53 @@ TEST(VorlynctlDocs, EveryCommandAndOptionOfTheHelpIsDocumented) {
                 EXPECT_NE(doc.find(name), std::string::npos) << path.back() << " " << name;
             }
         }
+    }
+}
+
+std::vector<std::string> Commands() {
+    return HelpEntries(Help({}).out, "Subcommands:");
+}
+
+// What the completion offers for the words (the last one is being completed), one per line.
+std::string Complete(const std::vector<std::string>& words, const std::vector<std::string>& env) {
+    std::string script = "source '" + test::SourceDir() +
+                         "/tools/vorlynctl/vorlynctl.bash-completion'; COMP_WORDS=(";
+    for (const std::string& w : words) script += "'" + w + "' ";
+    script +=
+        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _vorlynctl; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const auto r = test::Run({"/bin/bash", "-c", script}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
+TEST(VorlynctlShell, CompletionOffersTheCommandsOfTheHelpAndTheUsersProfiles) {
+    std::string expected;
+    for (const std::string& c : Commands()) expected += c + "\n";
+    const std::string offered = Complete({"vorlynctl", ""}, {});
+    EXPECT_EQ(offered.substr(0, expected.size()), expected);
+    EXPECT_EQ(Complete({"vorlynctl", "dpi", ""}, {}).substr(0, 17), "set\ncount\nselect\n");
+    EXPECT_EQ(Complete({"vorlynctl", "lighting", "--direction", ""}, {}), "up\ndown\n");
+
+    test::TempDir user;
+    const std::vector<std::string> env = {"PATH=" + test::BinDir() + ":/usr/bin:/bin",
+                                          "VORLYN_DATA_DIR=" + test::BinDir(),
+                                          "VORLYN_USER_DIR=" + user.path()};
+    ASSERT_EQ(test::Run({test::BinDir() + "/vorlynctl", "profile", "add", "Night Shift"}, env)
+                  .exitCode,
+              0);
+    EXPECT_EQ(Complete({"vorlynctl", "rate", "--profile", "Ni"}, env), "Night\\ Shift\n");
+}
+
+TEST(VorlynctlShell, ManualPageFormatsCleanlyAndNamesEveryCommand) {
+    const std::string page = test::SourceDir() + "/tools/vorlynctl/vorlynctl.1";
+    const auto check = test::Run({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", page});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.err, "");
+    const std::string source = ReadFile(page);
+    for (const std::string& command : Commands()) {
+        std::string escaped;
+        for (char c : command) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(source.find(escaped), std::string::npos) << command;
     }
 }
 
