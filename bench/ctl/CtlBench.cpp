@@ -112,9 +112,9 @@ int main(int argc, char** argv) {
     setenv("VORLYN_SIM_DIR", (simDir.string() + "/").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
 
-    Child sim = Spawn({(bin / "vorlyn-devsim").string(), "--dir", simDir.string() + "/", "--set",
-                       "sensor=15"},
-                      1);
+    Child sim = Spawn(
+        {(bin / "vorlyn-devsim").string(), "--dir", simDir.string() + "/", "--set", "sensor=15"},
+        1);
     pollfd p{sim.out, POLLIN, 0};
     char ready[256] = {};
     if (sim.pid < 0 || poll(&p, 1, 10000) <= 0 || read(sim.out, ready, sizeof ready - 1) <= 0 ||
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
     std::vector<double> beyond, pauses, profiles, show;
     int failures = 0;
     for (int i = 0; i < runs; ++i) {
-        const Outcome o = RunCtl(
-            command({"--simulate", "--timing", "dpi", "set", "2", i % 2 ? "800" : "1600"}));
+        const Outcome o =
+            RunCtl(command({"--simulate", "--timing", "dpi", "set", "2", i % 2 ? "800" : "1600"}));
         const double paused = PausesMs(o.err);
         if (o.exitCode != 0 || paused < 0) {
             ++failures;

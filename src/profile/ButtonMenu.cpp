@@ -49,8 +49,7 @@ std::vector<ButtonMenuEntry> ButtonMenuEntries(int modeIndex) {
     if (DefaultsHold(fun::kRgbToggle)) Plain(m, "tc_rgb", 0x080000A7);
     if (gVar.ms.nShowReportSw != 0 && DefaultsHold(fun::kReportSwitch))
         Plain(m, "tc_reportsw", 0x080000AC);
-    if (DefaultsHold(fun::kRgbModeSwitch) || gVar.ms.nRgbSW != 0)
-        Plain(m, "tc_rgbsw", 0x080000AE);
+    if (DefaultsHold(fun::kRgbModeSwitch) || gVar.ms.nRgbSW != 0) Plain(m, "tc_rgbsw", 0x080000AE);
     Plain(m, "tc_mac_def", 0x05000000);
     if (!Tc("tc_customkey").empty() && gVar.ms.nCustomKey != 0)
         Plain(m, "tc_customkey", 0x080000AD);
@@ -67,12 +66,18 @@ std::vector<ButtonMenuEntry> ButtonMenuEntries(int modeIndex) {
     Plain(m, "tc_dpisub", 0x080000A9, "tc_dpi");
     Plain(m, "tc_dpiloop", 0x080000AA, "tc_dpi");
     static constexpr std::pair<const char*, uint32_t> kMedia[] = {
-        {"tc_kbmedia_msel", 0x04000021}, {"tc_PL", 0x04000022},
-        {"tc_next_media", 0x04000025},   {"tc_pre_media", 0x04000024},
-        {"tc_stop", 0x04000023},         {"tc_mute", 0x04000028},
-        {"tc_vol_up", 0x04000026},       {"tc_vol_dw", 0x04000027},
-        {"tc_kbmedia_mail", 0x03000030}, {"tc_kbmedia_cal", 0x03000031},
-        {"tc_kbmedia_explore", 0x03000032}, {"tc_kbmedia_main", 0x03000034}};
+        {"tc_kbmedia_msel", 0x04000021},
+        {"tc_PL", 0x04000022},
+        {"tc_next_media", 0x04000025},
+        {"tc_pre_media", 0x04000024},
+        {"tc_stop", 0x04000023},
+        {"tc_mute", 0x04000028},
+        {"tc_vol_up", 0x04000026},
+        {"tc_vol_dw", 0x04000027},
+        {"tc_kbmedia_mail", 0x03000030},
+        {"tc_kbmedia_cal", 0x03000031},
+        {"tc_kbmedia_explore", 0x03000032},
+        {"tc_kbmedia_main", 0x03000034}};
     for (const auto& [id, code] : kMedia) Plain(m, id, code, "tc_media");
     const auto& snip = gVar.ms.aSnipMenu;
     if (snip[0] != 0) {
@@ -134,8 +139,7 @@ bool OverBudget(const KeyInfo& e, const MacroCount& count, int32_t msFw) {
 
 }  // namespace
 
-AssignResult AssignKeyEntry(ProfileRecord& profile, int button, KeyInfo e,
-                            const AssignContext& c) {
+AssignResult AssignKeyEntry(ProfileRecord& profile, int button, KeyInfo e, const AssignContext& c) {
     const size_t mode = size_t(std::clamp(c.modeIndex, 0, 2));
     const MouseMode current = profile.Ms().Mode(mode);
     const size_t set = current.KeySetIndex();

@@ -26,7 +26,7 @@ struct ButtonMenuEntry {
 std::vector<ButtonMenuEntry> ButtonMenuEntries(int modeIndex);
 
 // Codes the menu reports for choices that open a dialog before anything is stored.
-constexpr uint32_t kMenuGameAid = 0x0A0000C0;    // game aid dialog (class 10, id 192)
+constexpr uint32_t kMenuGameAid = 0x0A0000C0;  // game aid dialog (class 10, id 192)
 constexpr uint32_t kMenuGameAidSwitch = 0x0A0000C2;
 
 enum class AssignResult {

@@ -82,8 +82,9 @@ struct Rig {
     // Assigns macro (or bullet) ids to buttons of the three modes' first 20 entries.
     void Assign(FunClass cls, uint32_t firstId, int count) {
         for (int i = 0; i < count; ++i)
-            profile.Ms().Mode(size_t(1 + i / 20)).SetKey(0, size_t(i % 20),
-                                                         Key(MakeFunID(cls, 0), firstId + i));
+            profile.Ms()
+                .Mode(size_t(1 + i / 20))
+                .SetKey(0, size_t(i % 20), Key(MakeFunID(cls, 0), firstId + i));
     }
 
     ProfileRecord profile;

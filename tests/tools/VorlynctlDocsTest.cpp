@@ -71,10 +71,12 @@ TEST(VorlynctlDocs, EveryExampleRunsAgainstTheSimulatedMouse) {
     dir.Write("work/descriptor.hex", "06 00 ff 09 01 a1 01 85 05 75 08 95 05 09 01 b1 02 c0\n");
     test::DevSimProcess sim(dir.path() + "sim/", {"--set", "sensor=15"});
     ASSERT_TRUE(sim.Ready());
-    const std::vector<std::string> env = {
-        "PATH=" + test::BinDir() + ":/usr/bin:/bin", "VORLYN_DATA_DIR=" + test::BinDir(),
-        "VORLYN_USER_DIR=" + dir.path() + "user/",   "VORLYN_SIM_DIR=" + dir.path() + "sim/",
-        "VORLYN_SIMULATE=1",                         "XDG_RUNTIME_DIR=" + dir.path()};
+    const std::vector<std::string> env = {"PATH=" + test::BinDir() + ":/usr/bin:/bin",
+                                          "VORLYN_DATA_DIR=" + test::BinDir(),
+                                          "VORLYN_USER_DIR=" + dir.path() + "user/",
+                                          "VORLYN_SIM_DIR=" + dir.path() + "sim/",
+                                          "VORLYN_SIMULATE=1",
+                                          "XDG_RUNTIME_DIR=" + dir.path()};
 
     const auto examples = Examples(Doc());
     ASSERT_GE(examples.size(), 30u) << "the examples were not found";
@@ -142,9 +144,9 @@ TEST(VorlynctlShell, CompletionOffersTheCommandsOfTheHelpAndTheUsersProfiles) {
     const std::vector<std::string> env = {"PATH=" + test::BinDir() + ":/usr/bin:/bin",
                                           "VORLYN_DATA_DIR=" + test::BinDir(),
                                           "VORLYN_USER_DIR=" + user.path()};
-    ASSERT_EQ(test::Run({test::BinDir() + "/vorlynctl", "profile", "add", "Night Shift"}, env)
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        test::Run({test::BinDir() + "/vorlynctl", "profile", "add", "Night Shift"}, env).exitCode,
+        0);
     EXPECT_EQ(Complete({"vorlynctl", "rate", "--profile", "Ni"}, env), "Night\\ Shift\n");
 }
 

@@ -61,7 +61,9 @@ protected:
             if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
         return {};
     }
-    std::vector<uint8_t> General(int mode) { return HexBytes(DumpValue("general" + std::to_string(mode))); }
+    std::vector<uint8_t> General(int mode) {
+        return HexBytes(DumpValue("general" + std::to_string(mode)));
+    }
 
     Json ShowMode(int index) {
         const auto r = Ctl({"profile", "show", "--mode", std::to_string(index)}, false);
@@ -228,24 +230,29 @@ TEST_F(VorlynctlSettings, ValuesOutsideTheProductDataAreRefusedWithTheirRange) {
         {{"dpi", "count", "0"}, "COUNT \"0\": the mouse takes 1 to 6 levels"},
         {{"dpi", "count", "7"}, "COUNT \"7\": the mouse takes 1 to 6 levels"},
         {{"dpi", "select", "7"}, "LEVEL \"7\": the levels are 1 to 6"},
-        {{"rate", "300"}, "report rate \"300\" is not offered; the mouse takes 125, 250, 500, 1000 Hz"},
-        {{"debounce", "7"}, "debounce \"7\" is not offered; the mouse takes 4 to 22 in steps of 2 ms"},
+        {{"rate", "300"},
+         "report rate \"300\" is not offered; the mouse takes 125, 250, 500, 1000 Hz"},
+        {{"debounce", "7"},
+         "debounce \"7\" is not offered; the mouse takes 4 to 22 in steps of 2 ms"},
         {{"lighting", "static", "--brightness", "2"}, "the effect \"Static\" has no brightness"},
         {{"lighting", "static", "--speed", "4"}, "--speed: 1 to 3"},
         {{"lighting", "breathing", "--brightness", "5"}, "--brightness: 1 to 4"},
         {{"lighting", "breathing", "--colour", "#FF0000", "--colour", "#00FF00"},
          "the effect \"Breathing\" takes 1 to 1 colours"},
         {{"lighting", "breathing", "--colour", "#12345"}, "--colour \"#12345\": expected #RRGGBB"},
-        {{"lighting", "sparkle"}, "no lighting effect \"sparkle\"; the mouse offers 1 Static, 2 Breathing"},
+        {{"lighting", "sparkle"},
+         "no lighting effect \"sparkle\"; the mouse offers 1 Static, 2 Breathing"},
         {{"liftoff", "set", "1", "3.0"},
-         "lift-off distance \"3.0\" is not offered; the mouse takes 0.5, 0.6, 0.7, 0.8, 0.9, 1.0 mm"},
+         "lift-off distance \"3.0\" is not offered; the mouse takes 0.5, 0.6, 0.7, 0.8, 0.9, 1.0 "
+         "mm"},
         {{"liftoff", "set", "9", "0.5"}, "LEVEL \"9\": the levels are 1 to 6"},
         {{"liftoff", "count", "7"}, "COUNT \"7\": the mouse takes 1 to 6 levels"},
         {{"button", "8", "Back"}, "BUTTON \"8\": the buttons are 1 to 7"},
         {{"button", "2", "Teleport"}, "no function \"Teleport\" on this mouse's button menu"},
         {{"button", "2", "key:CTRL+NOSUCH"}, "no key named \"NOSUCH\""},
         {{"button", "2", "Rapid fire"}, "takes its settings from a dialog of the window"},
-        {{"dpi", "set", "1", "800", "--mode", "3"}, "--mode 3: the mouse has on-board modes 1 to 2"},
+        {{"dpi", "set", "1", "800", "--mode", "3"},
+         "--mode 3: the mouse has on-board modes 1 to 2"},
         {{"dpi", "select", "1", "--no-apply"}, "cannot run with --no-apply"},
         {{"debounce", "10", "--no-apply"}, "cannot run with --no-apply"},
     };
@@ -289,9 +296,10 @@ TEST_F(VorlynctlSettings, ParsingErrorsNameTheProblemAndHelpGoesToStandardOutput
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     // Every command on a line of its own.
-    for (const char* command : {"config", "ini", "text", "hid-parse", "devices", "info", "profiles",
-                                "profile", "keycfg", "macros", "macro", "apply", "mode", "pointer",
-                                "dpi", "rate", "debounce", "lighting", "liftoff", "button"})
+    for (const char* command :
+         {"config",  "ini",    "text",     "hid-parse", "devices", "info",  "profiles",
+          "profile", "keycfg", "macros",   "macro",     "apply",   "mode",  "pointer",
+          "dpi",     "rate",   "debounce", "lighting",  "liftoff", "button"})
         EXPECT_TRUE(Has(r.out, "\n  " + std::string(command) + " ")) << command;
     r = Ctl({"dpi", "set", "--help"}, false);
     EXPECT_EQ(r.exitCode, 0);
@@ -371,8 +379,9 @@ TEST_F(VorlynctlSettings, MissingMouseIsToldApartFromOneTheUserMayNotOpen) {
     r = Ctl({"rate", "250"});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_TRUE(Has(r.err, "vorlynctl: no mouse found: a device of vendor 258a is connected (" +
-                               SimDir() + "mouse1.sock), but this user may not open it "
-                                          "(Permission denied).\n"))
+                               SimDir() +
+                               "mouse1.sock), but this user may not open it "
+                               "(Permission denied).\n"))
         << r.err;
     EXPECT_TRUE(Has(r.err, "sudo install -m 0644 " + test::BinDir() + "/udev/70-vorlyn.rules"))
         << r.err;

@@ -61,7 +61,7 @@ int ApplyKeyboardOrPad(const CommandLine& cl, const ApplyArgs& options) {
     if (!options.profile.empty()) profile = session.store.FindByName(options.profile);
     if (!profile) {
         PrintError(options.profile.empty() ? "there is no current profile"
-                                            : "no profile named " + options.profile);
+                                           : "no profile named " + options.profile);
         return exit_code::kFailed;
     }
     std::printf("profile: %s\n", profile->Name().c_str());

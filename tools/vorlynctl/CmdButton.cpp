@@ -55,7 +55,8 @@ std::optional<KeyInfo> EntryKey(const ButtonMenuEntry& e, int& code) {
     if (cls == uint32_t(FunClass::Macro)) return refuse("give a macro as macro:NAME");
     if (cls == uint32_t(FunClass::Combo)) return refuse("give a key combination as key:CTRL+A");
     if (e.code == kMenuGameAid || id == fun::kFire || id == fun::kKeySnipe)
-        return refuse("\"" + name + "\" takes its settings from a dialog of the window; "
+        return refuse("\"" + name +
+                      "\" takes its settings from a dialog of the window; "
                       "vorlynctl cannot set it");
     if (cls == uint32_t(FunClass::Special) && (id & 0xFF) == fun::kSnipe) {
         k.FunID = MakeFunID(FunClass::Special, fun::kSnipe);
@@ -84,8 +85,8 @@ std::optional<uint8_t> KeyByName(const std::string& word) {
 
 std::optional<KeyInfo> ComboKey(const std::string& text, int& code) {
     static constexpr std::pair<const char*, uint8_t> kModifiers[] = {
-        {"ctrl", 0x01},  {"control", 0x01}, {"shift", 0x02},  {"alt", 0x04},   {"win", 0x08},
-        {"super", 0x08}, {"rctrl", 0x10},   {"rshift", 0x20}, {"ralt", 0x40},  {"rwin", 0x80}};
+        {"ctrl", 0x01},  {"control", 0x01}, {"shift", 0x02},  {"alt", 0x04},  {"win", 0x08},
+        {"super", 0x08}, {"rctrl", 0x10},   {"rshift", 0x20}, {"ralt", 0x40}, {"rwin", 0x80}};
     KeyInfo k;
     std::vector<uint8_t> keys;
     size_t at = 0;
@@ -144,8 +145,7 @@ std::optional<KeyInfo> FunctionKey(SettingsSession& s, const std::string& text, 
     std::string names;
     for (const ButtonMenuEntry& e : menu) {
         const std::string name = EntryName(e);
-        const std::string shown =
-            e.submenu == "tc_snipe" ? Tc("tc_snipe") + " - " + e.text : name;
+        const std::string shown = e.submenu == "tc_snipe" ? Tc("tc_snipe") + " - " + e.text : name;
         if (SameName(text, name) || SameName(text, shown)) return EntryKey(e, code);
         names += (names.empty() ? "" : ", ") + shown;
     }
@@ -179,7 +179,8 @@ int Assign(SettingsSession& s, const ButtonArgs& a) {
     const int count = ButtonCount();
     const auto n = ParseWhole(a.button);
     if (!n || *n < 1 || *n > count)
-        return RefuseValue(Format("BUTTON \"%s\": the buttons are 1 to %d", a.button.c_str(), count));
+        return RefuseValue(
+            Format("BUTTON \"%s\": the buttons are 1 to %d", a.button.c_str(), count));
     const int button = int(*n - 1);
     const SensorCfg* sensor = CurrentSensorCfg();
     if (sensor && (sensor->nKeyMask & (1 << button)))
@@ -188,8 +189,12 @@ int Assign(SettingsSession& s, const ButtonArgs& a) {
     const auto key = FunctionKey(s, a.function, code);
     if (!key) return code;
     CMacroStore& macros = *s.Store().macros;
-    AssignContext context{int(s.ModeIndex()), count, gVar.nMsFw, &gButtonTable,
-                          &macros.List(MacroKind::Ordinary), &macros.List(MacroKind::Recoil)};
+    AssignContext context{int(s.ModeIndex()),
+                          count,
+                          gVar.nMsFw,
+                          &gButtonTable,
+                          &macros.List(MacroKind::Ordinary),
+                          &macros.List(MacroKind::Recoil)};
     switch (AssignKeyEntry(s.Profile(), button, *key, context)) {
         case AssignResult::Stored:
             return s.SaveAndApply(apply_flags::kKeys);

@@ -116,7 +116,8 @@ int RunConfig(const CommandLine& cl, bool json) {
     w["skinDir"] = GetSkinDir();
     w["textCatalogue"] = TextCataloguePath();
     w["messages"] = Json::array();
-    for (const auto& m : messages) w["messages"].push_back({{"caption", m.caption}, {"text", m.text}});
+    for (const auto& m : messages)
+        w["messages"].push_back({{"caption", m.caption}, {"text", m.text}});
     Json& g = w["gVar"];
     g = Json::object();
     PrintGeneral(g);
@@ -138,8 +139,8 @@ int RunConfig(const CommandLine& cl, bool json) {
 }  // namespace
 
 void AddConfigCommand(CLI::App& app, Cli& cli) {
-    auto* cmd = app.add_subcommand(
-        "config", "check cfg.ini: its messages, then the effective settings");
+    auto* cmd =
+        app.add_subcommand("config", "check cfg.ini: its messages, then the effective settings");
     auto json = std::make_shared<bool>(false);
     cmd->add_flag("--json", *json, "print the settings as JSON");
     cmd->callback([&cli, json] { cli.exitCode = RunConfig(cli.cl, *json); });

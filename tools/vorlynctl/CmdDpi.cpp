@@ -96,8 +96,9 @@ int Set(SettingsSession& s, const DpiArgs& a) {
     const MouseMode m = s.Mode();
     if (!a.y.empty()) {
         if (!SensorHasSeparateXY(sensor->id) || gVar.ms.nShowXY == 0)
-            return RefuseValue(Format("sensor %04x takes one resolution for X and Y; give one VALUE",
-                                      unsigned(sensor->id)));
+            return RefuseValue(
+                Format("sensor %04x takes one resolution for X and Y; give one VALUE",
+                       unsigned(sensor->id)));
         y = Resolution(a.y, *sensor);
         if (!y) return exit_code::kUsage;
         if (*y != *x) m.SetSeparateXY(1);
@@ -129,8 +130,9 @@ int Count(SettingsSession& s, const DpiArgs& a) {
 
 int Select(SettingsSession& s, const DpiArgs& a, bool noApply) {
     if (noApply)
-        return RefuseValue("the current level is kept by the mouse, not in the profile: "
-                           "dpi select cannot run with --no-apply");
+        return RefuseValue(
+            "the current level is kept by the mouse, not in the profile: "
+            "dpi select cannot run with --no-apply");
     const ConstMouseMode m = s.View();
     const int count = std::clamp(m.DpiLevelCount(), 1, int(ConstMouseMode::kDpiLevels));
     const auto level = LevelIndex(a.level, count, "LEVEL");

@@ -43,8 +43,7 @@ int Run(const HidParseArgs& a) {
                             {"feature", c.lengths.feature}});
         } else {
             std::printf("usage_page=0x%04x usage=0x%04x input=%d output=%d feature=%d\n",
-                        c.usagePage, c.usage, c.lengths.input, c.lengths.output,
-                        c.lengths.feature);
+                        c.usagePage, c.usage, c.lengths.input, c.lengths.output, c.lengths.feature);
         }
     }
     if (a.json) PrintJson(list);
@@ -58,7 +57,8 @@ int Run(const HidParseArgs& a) {
 }  // namespace
 
 void AddHidParseCommand(CLI::App& app, Cli& cli) {
-    auto* cmd = app.add_subcommand("hid-parse", "the top-level collections of a HID report descriptor");
+    auto* cmd =
+        app.add_subcommand("hid-parse", "the top-level collections of a HID report descriptor");
     auto a = std::make_shared<HidParseArgs>();
     cmd->add_option("FILE", a->file, "descriptor file, binary or hex text")->required();
     cmd->add_flag("--json", a->json, "print JSON");

@@ -134,8 +134,9 @@ int Run(const CommandLine& cl, const InfoArgs& a) {
         if (a.json)
             PrintJson({{"result", "not usable"}, {"code", 0}, {"reason", "no mouse configured"}});
         else
-            std::printf("No mouse is configured (MsFw is 0 in cfg.ini).\n"
-                        "result: not usable\nreason: no mouse configured (MsFw is 0)\n");
+            std::printf(
+                "No mouse is configured (MsFw is 0 in cfg.ini).\n"
+                "result: not usable\nreason: no mouse configured (MsFw is 0)\n");
         return exit_code::kFailed;
     }
     messages.clear();  // only what discovery reports
@@ -159,7 +160,8 @@ int Run(const CommandLine& cl, const InfoArgs& a) {
 }  // namespace
 
 void AddInfoCommand(CLI::App& app, Cli& cli) {
-    auto* cmd = app.add_subcommand("info", "find the mouse as the program does and tell what it is");
+    auto* cmd =
+        app.add_subcommand("info", "find the mouse as the program does and tell what it is");
     auto a = std::make_shared<InfoArgs>();
     cmd->add_flag("--log", a->log, "the discovery's log lines on standard error");
     cmd->add_flag("--json", a->json, "print JSON");

@@ -70,18 +70,21 @@ int Set(SettingsSession& s, const LiftOffArgs& a) {
     const int levels = BarForm() ? 1 : LevelsOffered();
     const auto level = ParseWhole(a.level);
     if (!level || *level < 1 || *level > levels)
-        return RefuseValue(levels == 1 ? "LEVEL \"" + a.level + "\": this mouse has one lift-off "
-                                                                "distance, level 1"
-                                       : Format("LEVEL \"%s\": the levels are 1 to %d",
-                                                a.level.c_str(), levels));
+        return RefuseValue(
+            levels == 1 ? "LEVEL \"" + a.level +
+                              "\": this mouse has one lift-off "
+                              "distance, level 1"
+                        : Format("LEVEL \"%s\": the levels are 1 to %d", a.level.c_str(), levels));
     const auto choices = Choices();
     const auto tenths = ParseTenths(a.distance);
     if (!tenths || std::find(choices.begin(), choices.end(), *tenths) == choices.end()) {
         std::vector<std::string> mm;
         std::string text;
         for (int64_t c : choices) text += (text.empty() ? "" : ", ") + TenthsText(c);
-        return RefuseValue("lift-off distance \"" + a.distance + "\" is not offered; the mouse "
-                           "takes " + text + " mm");
+        return RefuseValue("lift-off distance \"" + a.distance +
+                           "\" is not offered; the mouse "
+                           "takes " +
+                           text + " mm");
     }
     s.Mode().SetLodValue(size_t(*level - 1), uint8_t(*tenths));
     return s.SaveAndApply(ApplyFlags());

@@ -105,7 +105,8 @@ std::string OptionsText(const Effect& e) {
     if (e.Offers(kBrightness)) add("brightness");
     if (e.Offers(kDirection)) add("direction");
     if (e.Offers(kExtra)) add("extra");
-    if (e.Colours() > 0) add(std::to_string(e.Colours()) + (e.Colours() == 1 ? " colour" : " colours"));
+    if (e.Colours() > 0)
+        add(std::to_string(e.Colours()) + (e.Colours() == 1 ? " colour" : " colours"));
     return text.empty() ? "-" : text;
 }
 
@@ -126,7 +127,8 @@ int List(SettingsSession& s, const std::vector<Effect>& effects) {
         if (it->Colours() > 0) {
             std::printf(", colours");
             for (int c = 0; c < int(le.colours.size()); ++c)
-                if (le.colourMask & (1u << c)) std::printf(" %s", ColourText(le.colours[size_t(c)]).c_str());
+                if (le.colourMask & (1u << c))
+                    std::printf(" %s", ColourText(le.colours[size_t(c)]).c_str());
         }
     }
     std::printf("\n");
@@ -168,8 +170,8 @@ bool SetOptions(const LightingArgs& a, const Effect& e, LightEffect& le, int& co
         if (offeredColours == 0)
             return refuse(Format("the effect \"%s\" has no colours", e.name.c_str()));
         if (int(a.colours.size()) > offeredColours)
-            return refuse(Format("the effect \"%s\" takes 1 to %d colours", e.name.c_str(),
-                                 offeredColours));
+            return refuse(
+                Format("the effect \"%s\" takes 1 to %d colours", e.name.c_str(), offeredColours));
         for (size_t i = 0; i < a.colours.size(); ++i) {
             uint32_t colour = 0;
             if (!ParseColourText(a.colours[i], colour))
@@ -192,7 +194,8 @@ int Change(SettingsSession& s, const LightingArgs& a, const std::vector<Effect>&
             std::string names;
             for (const Effect& e : effects)
                 names += (names.empty() ? "" : ", ") + std::to_string(e.index + 1) + " " + e.name;
-            return RefuseValue("no lighting effect \"" + a.effect + "\"; the mouse offers " + names);
+            return RefuseValue("no lighting effect \"" + a.effect + "\"; the mouse offers " +
+                               names);
         }
     } else {
         const int current = m.CurEffect();
@@ -212,9 +215,10 @@ int Run(const CommandLine& cl, const LightingArgs& a) {
     SettingsSession s;
     if (!s.Open(cl, a.target)) return s.Failure();
     if (uint32_t(gVar.nMsFw) > 0xFF) {
-        PrintError(Format("the lighting of this mouse (MsFw %d) has its own page in the window; "
-                          "vorlynctl sets the standard lighting only",
-                          gVar.nMsFw));
+        PrintError(
+            Format("the lighting of this mouse (MsFw %d) has its own page in the window; "
+                   "vorlynctl sets the standard lighting only",
+                   gVar.nMsFw));
         return exit_code::kFailed;
     }
     UseEnglishNames();

@@ -46,8 +46,8 @@ int ListProfiles(const CommandLine& cl, bool json) {
         table.Row({current ? "*" : "", p->Name(), std::to_string(p->Id())});
     }
     if (json)
-        PrintJson({{"current", s.store.Current() ? s.store.Current()->Id() : 0u},
-                   {"profiles", list}});
+        PrintJson(
+            {{"current", s.store.Current() ? s.store.Current()->Id() : 0u}, {"profiles", list}});
     else
         table.Print();
     return exit_code::kDone;
@@ -107,8 +107,8 @@ int Import(const CommandLine& cl, const ProfileArgs& a) {
 
 using Runner = int (*)(const CommandLine&, const ProfileArgs&);
 
-CLI::App* Verb(CLI::App& profile, Cli& cli, const std::shared_ptr<ProfileArgs>& a,
-               const char* name, const char* help, Runner run) {
+CLI::App* Verb(CLI::App& profile, Cli& cli, const std::shared_ptr<ProfileArgs>& a, const char* name,
+               const char* help, Runner run) {
     auto* cmd = profile.add_subcommand(name, help);
     cmd->callback([&cli, a, run] { cli.exitCode = run(cli.cl, *a); });
     return cmd;
@@ -122,8 +122,9 @@ void AddProfileCommands(CLI::App& app, Cli& cli) {
     profiles->add_flag("--json", *json, "print JSON");
     profiles->callback([&cli, json] { cli.exitCode = ListProfiles(cli.cl, *json); });
 
-    auto* profile = app.add_subcommand("profile", "add, delete, rename, select, show, export or "
-                                                  "import a profile");
+    auto* profile = app.add_subcommand("profile",
+                                       "add, delete, rename, select, show, export or "
+                                       "import a profile");
     profile->require_subcommand(1, 1);
     auto a = std::make_shared<ProfileArgs>();
     Verb(*profile, cli, a, "add", "add a profile with the default settings", Add)
@@ -147,8 +148,8 @@ void AddProfileCommands(CLI::App& app, Cli& cli) {
     show->add_flag("--json", a->json, "print JSON (the only form of this command)");
     show->callback([&cli, a] { cli.exitCode = ShowProfile(cli.cl, a->show); });
 
-    auto* exp = Verb(*profile, cli, a, "export", "write a profile and its macros to a .bkm file",
-                     Export);
+    auto* exp =
+        Verb(*profile, cli, a, "export", "write a profile and its macros to a .bkm file", Export);
     exp->add_option("FILE", a->file, "the .bkm file")->required();
     exp->add_option("NAME", a->name, "the profile (default: the current one)");
     exp->add_flag("--yes", a->yes, "replace an existing file");

@@ -38,8 +38,8 @@ public:
 // profile show [NAME] [--mode N]: prints a profile's fields as JSON; the store is only read.
 // Exit code 0, 1 when the profile does not exist, 2 for bad arguments.
 struct ShowArgs {
-    std::string name;           // empty: the current profile
-    std::optional<int> mode;    // --mode N (0 to 2): only that mode block
+    std::string name;         // empty: the current profile
+    std::optional<int> mode;  // --mode N (0 to 2): only that mode block
 };
 int ShowProfile(const CommandLine& cl, const ShowArgs& args);
 

@@ -28,10 +28,8 @@ Json DpiJson(const ConstMouseMode& m) {
     Json levels = Json::array();
     for (size_t i = 0; i < ConstMouseMode::kDpiLevels; ++i) {
         const DpiLevel d = m.Dpi(i);
-        levels.push_back({{"x", d.x},
-                          {"y", d.y},
-                          {"colour", ColourText(d.colour)},
-                          {"disabled", d.disabled}});
+        levels.push_back(
+            {{"x", d.x}, {"y", d.y}, {"colour", ColourText(d.colour)}, {"disabled", d.disabled}});
     }
     return {{"separateXY", m.SeparateXY()}, {"count", m.DpiLevelCount()}, {"levels", levels}};
 }
@@ -47,9 +45,8 @@ Json PointerJson(const ConstMouseMode& m) {
 Json LiftOffJson(const ConstMouseMode& m) {
     Json values = Json::array();
     for (size_t i = 0; i < ConstMouseMode::kLodValues; ++i) values.push_back(m.LodValue(i));
-    return {{"byteCount", m.LodByteCount()}, {"level", m.LodLevel()},
-            {"disabledMask", m.LodMask()},   {"count", m.LodCount()},
-            {"values", values},              {"flag", m.LodFlag()}};
+    return {{"byteCount", m.LodByteCount()}, {"level", m.LodLevel()}, {"disabledMask", m.LodMask()},
+            {"count", m.LodCount()},         {"values", values},      {"flag", m.LodFlag()}};
 }
 
 Json EffectJson(const LightEffect& e) {
@@ -65,11 +62,13 @@ Json EffectJson(const LightEffect& e) {
 
 Json LightingJson(const ConstMouseMode& m) {
     Json effects = Json::array();
-    for (size_t k = 0; k < ConstMouseMode::kEffectCount; ++k) effects.push_back(EffectJson(m.Effect(k)));
+    for (size_t k = 0; k < ConstMouseMode::kEffectCount; ++k)
+        effects.push_back(EffectJson(m.Effect(k)));
     Json triples = Json::array();
     for (size_t j = 0; j < 3; ++j) {
         const auto t = m.Triple(j);
-        triples.push_back({{"values", Json::array({t[0], t[1]})}, {"colour", ColourText(uint32_t(t[2]))}});
+        triples.push_back(
+            {{"values", Json::array({t[0], t[1]})}, {"colour", ColourText(uint32_t(t[2]))}});
     }
     return {{"effect", m.CurEffect()},
             {"effects", effects},
@@ -114,10 +113,14 @@ Json PadJson(const ConstPadSettings& pad) {
 }  // namespace
 
 Json KeyJson(const KeyInfo& k) {
-    return {{"function", HexText(k.FunID)}, {"matrix", k.MatrixInx},
-            {"macro", k.MacroID},           {"modifiers", k.modifiers},
-            {"key1", k.key1},               {"key2", k.key2},
-            {"param", k.param},             {"colour", ColourText(k.colour)}};
+    return {{"function", HexText(k.FunID)},
+            {"matrix", k.MatrixInx},
+            {"macro", k.MacroID},
+            {"modifiers", k.modifiers},
+            {"key1", k.key1},
+            {"key2", k.key2},
+            {"param", k.param},
+            {"colour", ColourText(k.colour)}};
 }
 
 int RateHz(int32_t code) {

@@ -90,8 +90,9 @@ int Debounce(const CommandLine& cl, const ValueArgs& a) {
         return exit_code::kDone;
     }
     if (a.target.noApply)
-        return RefuseValue("the debounce time is kept by the mouse, not in the profile: "
-                           "debounce MS cannot run with --no-apply");
+        return RefuseValue(
+            "the debounce time is kept by the mouse, not in the profile: "
+            "debounce MS cannot run with --no-apply");
     std::vector<int64_t> ms;
     for (int64_t v : DebounceChoices()) ms.push_back(2 * v);
     const auto wanted = ParseWhole(a.value);

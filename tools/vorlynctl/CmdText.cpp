@@ -90,8 +90,8 @@ int Run(const CommandLine& cl, const TextArgs& a) {
 void AddTextCommand(CLI::App& app, Cli& cli) {
     auto* cmd = app.add_subcommand("text", "every text of a catalogue, to check a translation");
     auto a = std::make_shared<TextArgs>();
-    auto* lang = cmd->add_option("--lang", a->lang, "language N of the Lang list, from 0")
-                     ->type_name("N");
+    auto* lang =
+        cmd->add_option("--lang", a->lang, "language N of the Lang list, from 0")->type_name("N");
     cmd->add_option("--file", a->file, "the catalogue file at PATH")
         ->type_name("PATH")
         ->excludes(lang);

@@ -86,7 +86,8 @@ void Sensors(Json& w) {
         gVar.sensor.iCur >= 0 ? Format("SENSOR_%d", gVar.sensor.iCur + 1) : std::string();
     w["sensors"] = Json::array();
     for (size_t i = 0; i < gVar.sensor.cfg.size(); ++i)
-        if (gVar.sensor.cfg[i].nSensorId != 0) w["sensors"].push_back(Sensor(i, gVar.sensor.cfg[i]));
+        if (gVar.sensor.cfg[i].nSensorId != 0)
+            w["sensors"].push_back(Sensor(i, gVar.sensor.cfg[i]));
 }
 
 void MouseIdentity(Json& w, const MouseDesc& ms) {
@@ -224,8 +225,8 @@ Json Keyboard(const KeyboardDesc& kb) {
     w["clrGaoshou"] = ColourText(kb.clrGaoshou);
     w["aGaoshouKey"] = Json::array();
     for (int32_t g = 0; g < kb.nGaoshouGroupNum; ++g)
-        w["aGaoshouKey"].push_back(NumbersJson(std::span(kb.aGaoshouKey[size_t(g)].data(),
-                                size_t(kb.aGaoshouKeyCount[size_t(g)]))));
+        w["aGaoshouKey"].push_back(NumbersJson(
+            std::span(kb.aGaoshouKey[size_t(g)].data(), size_t(kb.aGaoshouKeyCount[size_t(g)]))));
     w["nMaxEftKeyIndex"] = kb.nMaxEftKeyIndex;
     w["keys"] = Json::array();
     for (int32_t i = 0; i < kb.nKeyNum; ++i) {

@@ -39,28 +39,31 @@ std::string NoMouseText(const CommandLine& cl, const DaceDiscovery& discovery) {
     if (d->opened)
         return "no mouse found: the mouse at " + d->path + " was not accepted (" + d->reason + ")";
     const uint16_t vendor = gVar.ms.nVID;
-    const HidAccessCheck access =
-        CheckVendorAccess(*HidPort::CreateDefault(cl.simulate), vendor);
+    const HidAccessCheck access = CheckVendorAccess(*HidPort::CreateDefault(cl.simulate), vendor);
     switch (access.state) {
         case HidAccessCheck::State::Denied:
-            return Format("no mouse found: a device of vendor %04x is connected (%s), but this user "
-                          "may not open it (%s).\n",
-                          vendor, access.path.c_str(), std::strerror(access.error)) +
+            return Format(
+                       "no mouse found: a device of vendor %04x is connected (%s), but this user "
+                       "may not open it (%s).\n",
+                       vendor, access.path.c_str(), std::strerror(access.error)) +
                    UdevAdvice();
         case HidAccessCheck::State::Accessible:
-            return Format("no mouse found: the connected devices of vendor %04x are not the "
-                          "configured mouse (%s)",
-                          vendor, d->reason.c_str());
+            return Format(
+                "no mouse found: the connected devices of vendor %04x are not the "
+                "configured mouse (%s)",
+                vendor, d->reason.c_str());
         case HidAccessCheck::State::Absent:
             break;
     }
     if (cl.simulate)
-        return Format("no mouse found: no device of vendor %04x is connected, and no simulated "
-                      "mouse runs (start vorlyn-devsim, with the same VORLYN_SIM_DIR).",
-                      vendor);
-    return Format("no mouse found: no device of vendor %04x is connected. Connect the mouse, or "
-                  "use --simulate with a running vorlyn-devsim.",
-                  vendor);
+        return Format(
+            "no mouse found: no device of vendor %04x is connected, and no simulated "
+            "mouse runs (start vorlyn-devsim, with the same VORLYN_SIM_DIR).",
+            vendor);
+    return Format(
+        "no mouse found: no device of vendor %04x is connected. Connect the mouse, or "
+        "use --simulate with a running vorlyn-devsim.",
+        vendor);
 }
 
 int ReportNoMouse(const CommandLine& cl, const CDevDace& dev) {

@@ -26,8 +26,9 @@ private:
 void AddTargetOptions(CLI::App& cmd, SettingsTarget& t) {
     cmd.add_option("--profile", t.profile, "the profile to change (default: the current one)")
         ->type_name("NAME");
-    cmd.add_option("--mode", t.mode, "the on-board mode to change, 1 to 3 (default: the "
-                                     "profile's current mode)")
+    cmd.add_option("--mode", t.mode,
+                   "the on-board mode to change, 1 to 3 (default: the "
+                   "profile's current mode)")
         ->type_name("N")
         ->check(CLI::Range(1, 3));
     cmd.add_flag("--no-apply", t.noApply, "save to the profile only; do not write to the mouse");

@@ -22,8 +22,7 @@ void AddGlobalOptions(CLI::App& app, CommandLine& cl) {
                    "program folder with cfg.ini, catalogues and skins (default: the executable's)")
         ->envname("VORLYN_DATA_DIR")
         ->type_name("DIR");
-    app.add_option("--user-dir", cl.userDir,
-                   "per-user folder (default: $XDG_DATA_HOME/<appdir>/)")
+    app.add_option("--user-dir", cl.userDir, "per-user folder (default: $XDG_DATA_HOME/<appdir>/)")
         ->envname("VORLYN_USER_DIR")
         ->type_name("DIR");
     app.add_flag("--simulate", cl.simulate, "also use the devices of a running vorlyn-devsim")
@@ -94,8 +93,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1, 1);
     // Global options may follow the command too.
     app.fallthrough();
-    app.footer("Global options may also follow the command. Exit codes: 0 done, 1 failed, "
-               "2 bad arguments, 4 no device found.\nSee vorlynctl(1).");
+    app.footer(
+        "Global options may also follow the command. Exit codes: 0 done, 1 failed, "
+        "2 bad arguments, 4 no device found.\nSee vorlynctl(1).");
     AddGlobalOptions(app, cli.cl);
 
     AddConfigCommand(app, cli);
