@@ -59,7 +59,7 @@ int ApplyMouse(const CommandLine& cl, const ApplyArgs& options) {
     TerminalProgress progress;
     ApplyWorkers workers;
     ApplyWorker& worker = workers.StartApplyWorker(
-        DeviceFamily::Mouse, MouseApplyRunner(dev, source, session.pointer.get()), &progress);
+        DeviceFamily::Mouse, MouseApplyRunner(dev, source, session.Pointer()), &progress);
     worker.Request(flags);
     worker.WaitIdle();
     workers.StopAll();

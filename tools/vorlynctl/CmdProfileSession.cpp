@@ -30,16 +30,20 @@ bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) 
                      answer.value_or(false) ? "yes" : "no (use --yes to agree)");
         return answer.value_or(false);
     };
-    pointer = CreateDesktopPointerSettings();
     if (gVar.nMsFw != 0)
         store.SetFiller(DeviceFamily::Mouse, [this](ProfileRecord& r) {
-            InitMouseProfile(r, SystemMouseSettingsOf(pointer.get()));
+            InitMouseProfile(r, SystemMouseSettingsOf(Pointer()));
         });
     if (gVar.nPadFw != 0) store.SetFiller(DeviceFamily::Pad, InitPadProfile);
     store.OpenProfiles();
     macros = std::make_unique<CMacroStore>(CurrentMacroKey());
     macros->LoadAll();
     return true;
+}
+
+SystemPointerSettings* ProfileSession::Pointer() {
+    if (!m_pointer) m_pointer = CreateDesktopPointerSettings();
+    return m_pointer.get();
 }
 
 bool MayWrite(const std::string& path, const SessionOptions& options) {

@@ -29,10 +29,15 @@ public:
 
     CProList store;
     std::unique_ptr<CMacroStore> macros;
-    // The desktop's pointer settings: new mouse profiles linked to the system read them.
-    std::unique_ptr<SystemPointerSettings> pointer;
+    // The desktop's pointer settings: new mouse profiles linked to the system read them, and
+    // Apply's flag 8 writes them. Made when first asked for (connecting to the desktop's
+    // settings is not free, and most commands never need them).
+    SystemPointerSettings* Pointer();
     UserDialogs ui;
     int messagesShown = 0;
+
+private:
+    std::unique_ptr<SystemPointerSettings> m_pointer;
 };
 
 // profile show [NAME] [--mode N]: prints a profile's fields as JSON; the store is only read.

@@ -105,11 +105,13 @@ int SettingsSession::Apply(uint32_t flags, const std::function<bool()>& prepare)
     ApplySource source{&lock, [&applied] { return &applied; },
                        &m_session.macros->List(MacroKind::Ordinary),
                        &m_session.macros->List(MacroKind::Recoil)};
+    // The setting commands' Applies never carry the desktop's pointer settings (flag 8).
+    SystemPointerSettings* pointer = (flags & apply_flags::kSystem) ? m_session.Pointer() : nullptr;
     QuietProgress progress;
     {
         ApplyWorkers workers;
         ApplyWorker& worker = workers.StartApplyWorker(
-            DeviceFamily::Mouse, MouseApplyRunner(dev, source, m_session.pointer.get()), &progress);
+            DeviceFamily::Mouse, MouseApplyRunner(dev, source, pointer), &progress);
         worker.Request(flags);
         worker.WaitIdle();
         workers.StopAll();
