@@ -6,6 +6,7 @@
 
 #include "ApplyTerminal.h"
 #include "MouseDevice.h"
+#include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "device/apply/ApplyWorkers.h"
 
@@ -80,7 +81,12 @@ std::string SettingsSession::Where() const {
 }
 
 int SettingsSession::SaveAndApply(uint32_t flags) {
-    if (!m_session.store.Save()) {
+    // A setting leaves the current profile as it is: curid.dct is written only when it is not
+    // there yet (profiles made in memory for a fresh user folder). Each file written waits for
+    // the disk.
+    const bool saved = FileExists(CProList::CurIdFilePath()) ? m_session.store.SaveProfiles()
+                                                             : m_session.store.Save();
+    if (!saved) {
         PrintError("the profiles could not be saved");
         return exit_code::kFailed;
     }
