@@ -93,9 +93,11 @@ TEST(VorlynctlDocs, EveryCommandAndOptionOfTheHelpIsDocumented) {
     ASSERT_EQ(top.exitCode, 0);
     const auto commands = HelpEntries(top.out, "Subcommands:");
     ASSERT_GE(commands.size(), 20u) << top.out;
-    for (const std::string& option : HelpEntries(top.out, "Options:"))
-        for (const std::string& name : {option.substr(0, option.find(','))})
-            if (name != "-h") EXPECT_NE(doc.find("`" + name), std::string::npos) << name;
+    for (const std::string& option : HelpEntries(top.out, "Options:")) {
+        const std::string name = option.substr(0, option.find(','));
+        if (name == "-h") continue;
+        EXPECT_NE(doc.find("`" + name), std::string::npos) << name;
+    }
     for (const std::string& command : commands) {
         EXPECT_NE(doc.find("vorlynctl " + command), std::string::npos) << command;
         const auto help = Help({command});
