@@ -106,6 +106,9 @@ uint32_t GetSenosr(uint32_t number);
 
 // The built-in entry of a sensor, or null when it is not one of the fifteen.
 const SensorResolution* FindResolutions(uint32_t sensorId);
+// Whether the sensor takes separate X and Y resolutions (0x3360, 0x3389, 0x9800); the DPI page
+// offers them only when the mouse description's ShowXY is non-zero too.
+bool SensorHasSeparateXY(uint32_t sensorId);
 // Device code of a resolution (0 when the sensor or the resolution is unknown).
 uint16_t HardwareCode(uint32_t sensorId, uint32_t dpi);
 // DPI-lock code of a resolution (0 when the sensor or the resolution is unknown).

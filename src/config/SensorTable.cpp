@@ -346,6 +346,10 @@ const SensorResolution* FindResolutions(uint32_t sensorId) {
     return FindEntry(sensorId);
 }
 
+bool SensorHasSeparateXY(uint32_t sensorId) {
+    return sensorId == 0x3360 || sensorId == 0x3389 || sensorId == 0x9800;
+}
+
 namespace {
 const uint16_t* CodeOf(uint32_t sensorId, uint32_t dpi, bool lock) {
     const SensorResolution* e = FindEntry(sensorId);

@@ -191,7 +191,7 @@ protected:
 };
 
 TEST_F(VorlynctlProfiles, AddRenameSelectAndDeleteActOnTheUserFolder) {
-    auto r = Ctl({"profiles"});
+    auto r = Ctl({"profiles", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("\"name\": \"Team\""), std::string::npos);
 
@@ -203,9 +203,13 @@ TEST_F(VorlynctlProfiles, AddRenameSelectAndDeleteActOnTheUserFolder) {
     EXPECT_NE(r.err.find("Invalid name."), std::string::npos);
     EXPECT_EQ(Ctl({"profile", "rename", "Team", "Squad.cfg"}).exitCode, 0);
     EXPECT_EQ(Ctl({"profile", "select", "squad"}).exitCode, 0);
-    r = Ctl({"profiles"});
+    r = Ctl({"profiles", "--json"});
     EXPECT_NE(r.out.find("\"name\": \"Squad\",\n      \"current\": true"), std::string::npos)
         << r.out;
+    // The table marks the current profile.
+    r = Ctl({"profiles"});
+    EXPECT_NE(r.out.find("\n*        Squad  "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("CURRENT  NAME", 0), 0u) << r.out;
 
     EXPECT_EQ(Ctl({"profile", "delete", "Squad"}).exitCode, 1);  // not confirmed
     EXPECT_EQ(Ctl({"profile", "delete", "Squad", "--yes"}).exitCode, 0);
@@ -225,8 +229,10 @@ TEST_F(VorlynctlProfiles, ProfileFilesAndMacroCommands) {
     EXPECT_EQ(r.out, "Shared\n");
     EXPECT_EQ(Ctl({"profile", "import", bkm}).exitCode, 1);  // the name is in use
 
-    r = Ctl({"macros"});
+    r = Ctl({"macros", "--json"});
     EXPECT_NE(r.out.find("\"name\": \"Burst\""), std::string::npos) << r.out;
+    r = Ctl({"macros"});
+    EXPECT_NE(r.out.find("Mac (macros):\n  Burst  (2 events)\n"), std::string::npos) << r.out;
     EXPECT_EQ(Ctl({"macro", "rename", "Burst", "Rapid"}).exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(user.path() + "Mac/Rapid.mcf"));
     EXPECT_EQ(Ctl({"macro", "export", "Rapid", files.path() + "out.mcf"}).exitCode, 0);

@@ -4,7 +4,8 @@
 
 namespace {
 
-test::RunResult Ctl(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+test::RunResult Ctl(const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv{test::BinDir() + "/vorlynctl"};
     argv.insert(argv.end(), args.begin(), args.end());
     return test::Run(argv, env);
@@ -12,9 +13,10 @@ test::RunResult Ctl(const std::vector<std::string>& args, const std::vector<std:
 
 TEST(VorlynctlConfig, PrintsMessagesThenSettingsAsJson) {
     test::TempDir data, user;
-    data.Write("cfg.ini", "[OPT]\nappdir=Vorlyn\nMacProtocol=1\nptNavi=553\nTitle=Probe\n"
-                          "rcSubDlg=1,2,3,4\n");
-    const auto r = Ctl({"--data-dir", data.path(), "--user-dir", user.path(), "config"});
+    data.Write("cfg.ini",
+               "[OPT]\nappdir=Vorlyn\nMacProtocol=1\nptNavi=553\nTitle=Probe\n"
+               "rcSubDlg=1,2,3,4\n");
+    const auto r = Ctl({"--data-dir", data.path(), "--user-dir", user.path(), "config", "--json"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Error: Wrong POINT num\n");
     EXPECT_NE(r.out.find("\"szTitle\": \"Probe\""), std::string::npos) << r.out;
@@ -26,15 +28,20 @@ TEST(VorlynctlConfig, PrintsMessagesThenSettingsAsJson) {
 TEST(VorlynctlConfig, CleanConfigurationExitsZeroAndEnvironmentSelectsFolders) {
     test::TempDir data, user;
     data.Write("cfg.ini", "[OPT]\nappdir=Vorlyn\nMacProtocol=2\n");
-    const auto r = Ctl({"config"}, {"VORLYN_DATA_DIR=" + data.path(), "VORLYN_USER_DIR=" + user.path()});
+    const auto r =
+        Ctl({"config"}, {"VORLYN_DATA_DIR=" + data.path(), "VORLYN_USER_DIR=" + user.path()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("\"userDir\": \"" + user.path() + "\""), std::string::npos);
+    // Without --json: one "path: value" line per setting.
+    EXPECT_NE(r.out.find("\nuserDir: " + user.path() + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ngVar.nMacProtocol: 2\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\ngVar.rcSubDlg[2]: "), std::string::npos);
 }
 
 TEST(VorlynctlIni, GetAndSetShowTheIniLayer) {
     test::TempDir dir;
-    const std::string file = dir.Write("x.ini", "[ Opt ]\r\n Title = \"  quoted \" \r\nN=12abc\r\n");
+    const std::string file =
+        dir.Write("x.ini", "[ Opt ]\r\n Title = \"  quoted \" \r\nN=12abc\r\n");
     EXPECT_EQ(Ctl({"ini", "get", file, "OPT", "title"}).out, "  quoted \n");
     EXPECT_EQ(Ctl({"ini", "get", file, "OPT", "N", "--int", "5"}).out, "12\n");
     EXPECT_EQ(Ctl({"ini", "get", file, "OPT", "Missing", "--int", "5"}).out, "5\n");

@@ -1,105 +1,57 @@
-// vorlynctl apply [--profile NAME] [--flags HEX] [--reset] [--log]: writes the current (or the
-// named) profile to the mouse through the mouse's apply worker, as the Apply button does, and
-// shows the progress. --flags replaces the full Apply's 6F; --reset writes every mode as after
-// a reset to the defaults. Exit status: 0 written, 1 the Apply failed, 2 usage, 4 no mouse.
-// --device keyboard|pad writes to the keyboard or the pad instead (CmdApplyDevices.cpp).
+// vorlynctl apply [--device mouse|keyboard|pad] [--profile NAME] [--flags HEX] [--reset] [--log]:
+// writes the current (or the named) profile to the device through the family's apply worker,
+// as the Apply button does, and shows the progress. For the mouse --flags replaces the full
+// Apply's 6F; --reset writes every mode as after a reset to the defaults. The keyboard and the
+// pad are in CmdApplyDevices.cpp. Exit status: 0 written, 1 the Apply failed, 2 usage, 4 no
+// device.
 // vorlynctl mode N: switches the mouse to its on-board mode N (1 to 3).
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "ApplyTerminal.h"
 #include "CmdApplyDevices.h"
 #include "CmdProfileSession.h"
 #include "Commands.h"
+#include "MouseDevice.h"
 #include "core/GlobalVar.h"
-#include "core/Log.h"
 #include "device/apply/ApplyWorkers.h"
-#include "device/mouse/DesktopPointer.h"
 #include "device/mouse/DevDace.h"
-#include "platform/SystemPointerSettings.h"
 
 namespace {
 
-struct ApplyOptions {
-    std::string profile;
+int ApplyMouse(const CommandLine& cl, const ApplyArgs& options) {
     uint32_t flags = ApplyWorkers::kMouseFull;
-    bool reset = false;
-    bool log = false;
-};
-
-std::optional<ApplyOptions> ParseApplyOptions(const std::vector<std::string>& args) {
-    ApplyOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--profile" && hasValue) {
-            o.profile = args[++i];
-        } else if (a == "--flags" && hasValue) {
-            try {
-                size_t used = 0;
-                const unsigned long v = std::stoul(args[++i], &used, 16);
-                if (used != args[i].size() || v == 0 || v > 0xFFFF) return std::nullopt;
-                o.flags = uint32_t(v) | apply_flags::kWindow;
-            } catch (...) {
-                return std::nullopt;
-            }
-        } else if (a == "--reset") {
-            o.reset = true;
-        } else if (a == "--log") {
-            o.log = true;
-        } else {
-            return std::nullopt;
+    if (!options.flags.empty()) {
+        const auto parsed = ParseApplyFlags(options.flags);
+        if (!parsed) {
+            PrintError("--flags takes hexadecimal flags from 1 to FFFF");
+            return exit_code::kUsage;
         }
+        flags = *parsed;
     }
-    return o;
-}
-
-// Opens the mouse as the program does; the device object owns the transport.
-bool OpenMouse(const CommandLine& cl, CDevDace& dev) {
-    auto drv = std::make_unique<CDrvDace>(HidPort::CreateDefault(cl.simulate));
-    drv->SetDialogs({[](std::string_view text) { PrintError(std::string(text)); }, {}});
-    const int found = drv->FindDev();
-    dev.m_nFamily = gVar.nMsFw;
-    dev.SetDrv(std::move(drv));
-    return found == 1;
-}
-
-}  // namespace
-
-int CmdApply(const CommandLine& commandLine) {
-    CommandLine cl = commandLine;
-    if (const int rc = CmdApplyDevice(cl); rc >= 0) return rc;
-    const auto options = ParseApplyOptions(cl.args);
-    if (!options) {
-        std::fprintf(stderr,
-                     "usage: vorlynctl apply [--profile NAME] [--flags HEX] [--reset] [--log]\n");
-        return 2;
-    }
-    RouteApplyLog(options->log);
+    RouteApplyLog(options.log);
     ProfileSession session;
-    if (!session.Open(cl, {})) return 2;
+    if (!session.Open(cl, {})) return exit_code::kUsage;
     if (!gVar.nMsFw) {
         PrintError("no mouse configured (MsFw is 0)");
-        return 4;
+        return exit_code::kNoDevice;
     }
     const ProfileRecord* profile = session.store.Current();
-    if (!options->profile.empty()) profile = session.store.FindByName(options->profile);
+    if (!options.profile.empty()) profile = session.store.FindByName(options.profile);
     if (!profile) {
-        PrintError(options->profile.empty() ? "there is no current profile"
-                                            : "no profile named " + options->profile);
-        return 1;
+        PrintError(options.profile.empty() ? "there is no current profile"
+                                           : "no profile named " + options.profile);
+        return exit_code::kFailed;
     }
     std::printf("profile: %s\n", profile->Name().c_str());
 
     CDevDace dev;
-    if (!OpenMouse(cl, dev) && !gVar.nGoWithNoDev) {
-        PrintError("no mouse found");
-        return 4;
-    }
-    dev.m_nReset = options->reset ? 1 : 0;
+    if (!OpenMouse(cl, dev) && !gVar.nGoWithNoDev) return ReportNoMouse(cl, dev);
+    dev.m_nReset = options.reset ? 1 : 0;
     std::mutex lock;
     ApplySource source{&lock, [profile] { return profile; },
                        &session.macros->List(MacroKind::Ordinary),
@@ -107,46 +59,55 @@ int CmdApply(const CommandLine& commandLine) {
     TerminalProgress progress;
     ApplyWorkers workers;
     ApplyWorker& worker = workers.StartApplyWorker(
-        DeviceFamily::Mouse, MouseApplyRunner(dev, source, session.pointer.get()), &progress);
-    worker.Request(options->flags);
+        DeviceFamily::Mouse, MouseApplyRunner(dev, source, session.Pointer()), &progress);
+    worker.Request(flags);
     worker.WaitIdle();
     workers.StopAll();
     return ReportApplyOutcome(progress.Outcome());
 }
 
-int CmdMode(const CommandLine& cl) {
-    int mode = 0;
-    if (cl.args.size() == 1) {
-        try {
-            size_t used = 0;
-            mode = std::stoi(cl.args[0], &used);
-            if (used != cl.args[0].size()) mode = 0;
-        } catch (...) {
-            mode = 0;
-        }
-    }
-    if (mode < 1 || mode > 3) {
-        std::fprintf(stderr, "usage: vorlynctl mode N (1 to 3)\n");
-        return 2;
-    }
+int RunApply(const CommandLine& cl, const ApplyArgs& options) {
+    if (options.device == "mouse") return ApplyMouse(cl, options);
+    return ApplyKeyboardOrPad(cl, options);
+}
+
+int SwitchMode(const CommandLine& cl, int mode) {
     RouteApplyLog(false);
     if (!StartCore(cl)) {
         PrintError("no program folder with cfg.ini was found");
-        return 2;
+        return exit_code::kUsage;
     }
     if (!gVar.nMsFw) {
         PrintError("no mouse configured (MsFw is 0)");
-        return 4;
+        return exit_code::kNoDevice;
     }
     CDevDace dev;
-    if (!OpenMouse(cl, dev)) {
-        PrintError("no mouse found");
-        return 4;
-    }
+    if (!OpenMouse(cl, dev)) return ReportNoMouse(cl, dev);
     if (!dev.Drv()->SetMode(mode - 1)) {
         std::printf("result: failed\n");
-        return 1;
+        return exit_code::kFailed;
     }
     std::printf("mode: %d\nresult: ok\n", mode);
-    return 0;
+    return exit_code::kDone;
+}
+
+}  // namespace
+
+void AddApplyCommands(CLI::App& app, Cli& cli) {
+    auto* apply = app.add_subcommand("apply", "write a profile to the mouse, keyboard or pad");
+    auto a = std::make_shared<ApplyArgs>();
+    apply->add_option("--device", a->device, "the device to write (default: mouse)")
+        ->check(CLI::IsMember({"mouse", "keyboard", "pad"}));
+    apply->add_option("--profile", a->profile, "the profile to write (default: the current one)")
+        ->type_name("NAME");
+    apply->add_option("--flags", a->flags, "the parts to write, hexadecimal (default: all)")
+        ->type_name("HEX");
+    apply->add_flag("--reset", a->reset, "write every mode as after a reset to the defaults");
+    apply->add_flag("--log", a->log, "the program's log lines on standard error");
+    apply->callback([&cli, a] { cli.exitCode = RunApply(cli.cl, *a); });
+
+    auto* mode = app.add_subcommand("mode", "switch the mouse to its on-board mode N (1 to 3)");
+    auto n = std::make_shared<int>(0);
+    mode->add_option("N", *n, "the on-board mode, 1 to 3")->required()->check(CLI::Range(1, 3));
+    mode->callback([&cli, n] { cli.exitCode = SwitchMode(cli.cl, *n); });
 }

@@ -23,17 +23,7 @@
 #include "device/mouse/MouseApply.h"
 #include "device/pad/DevPad.h"
 
-namespace {
-
-struct DeviceOptions {
-    std::string device;
-    std::string profile;
-    uint32_t flags = ApplyWorkers::kOtherFull;
-    bool reset = false;
-    bool log = false;
-};
-
-std::optional<uint32_t> ParseFlags(const std::string& text) {
+std::optional<uint32_t> ParseApplyFlags(const std::string& text) {
     try {
         size_t used = 0;
         const unsigned long v = std::stoul(text, &used, 16);
@@ -44,66 +34,35 @@ std::optional<uint32_t> ParseFlags(const std::string& text) {
     }
 }
 
-std::optional<DeviceOptions> ParseOptions(const std::vector<std::string>& args) {
-    DeviceOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--device" && hasValue) {
-            o.device = args[++i];
-        } else if (a == "--profile" && hasValue) {
-            o.profile = args[++i];
-        } else if (a == "--flags" && hasValue) {
-            const auto flags = ParseFlags(args[++i]);
-            if (!flags) return std::nullopt;
-            o.flags = *flags;
-        } else if (a == "--reset") {
-            o.reset = true;
-        } else if (a == "--log") {
-            o.log = true;
-        } else {
-            return std::nullopt;
+int ApplyKeyboardOrPad(const CommandLine& cl, const ApplyArgs& options) {
+    const bool keyboard = options.device == "keyboard";
+    uint32_t flags = ApplyWorkers::kOtherFull;
+    if (!options.flags.empty()) {
+        const auto parsed = ParseApplyFlags(options.flags);
+        if (!parsed) {
+            PrintError("--flags takes hexadecimal flags from 1 to FFFF");
+            return exit_code::kUsage;
         }
+        flags = *parsed;
     }
-    if (o.device != "keyboard" && o.device != "pad") return std::nullopt;
-    if (o.device == "pad" && (o.reset || o.flags != ApplyWorkers::kOtherFull)) return std::nullopt;
-    return o;
-}
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: vorlynctl apply --device keyboard [--profile NAME] [--flags HEX] "
-                 "[--reset] [--log]\n"
-                 "       vorlynctl apply --device pad [--profile NAME] [--log]\n");
-    return 2;
-}
-
-}  // namespace
-
-int CmdApplyDevice(CommandLine& cl) {
-    const auto at = std::find(cl.args.begin(), cl.args.end(), "--device");
-    if (at == cl.args.end()) return -1;
-    if (at + 1 != cl.args.end() && *(at + 1) == "mouse") {
-        cl.args.erase(at, at + 2);
-        return -1;
+    if (!keyboard && (options.reset || flags != ApplyWorkers::kOtherFull)) {
+        PrintError("the pad's Apply takes neither --flags nor --reset");
+        return exit_code::kUsage;
     }
-    const auto options = ParseOptions(cl.args);
-    if (!options) return Usage();
-    RouteApplyLog(options->log);
+    RouteApplyLog(options.log);
     ProfileSession session;
-    if (!session.Open(cl, {})) return 2;
-    const bool keyboard = options->device == "keyboard";
+    if (!session.Open(cl, {})) return exit_code::kUsage;
     if (keyboard ? gVar.nKbFw != 20 : gVar.nPadFw != kPadFamilyStd) {
         PrintError(keyboard ? "no keyboard configured (KbFw is not 20)"
                             : "no pad configured (PadFw is not 40)");
-        return 4;
+        return exit_code::kNoDevice;
     }
     const ProfileRecord* profile = session.store.Current();
-    if (!options->profile.empty()) profile = session.store.FindByName(options->profile);
+    if (!options.profile.empty()) profile = session.store.FindByName(options.profile);
     if (!profile) {
-        PrintError(options->profile.empty() ? "there is no current profile"
-                                            : "no profile named " + options->profile);
-        return 1;
+        PrintError(options.profile.empty() ? "there is no current profile"
+                                           : "no profile named " + options.profile);
+        return exit_code::kFailed;
     }
     std::printf("profile: %s\n", profile->Name().c_str());
 
@@ -120,12 +79,12 @@ int CmdApplyDevice(CommandLine& cl) {
         dev.m_nFamily = gVar.nKbFw;
         if (dev.Drv()->FindDev() != 1 && !gVar.nGoWithNoDev) {
             PrintError("no keyboard found");
-            return 4;
+            return exit_code::kNoDevice;
         }
-        dev.m_nReset = options->reset ? 1 : 0;
+        dev.m_nReset = options.reset ? 1 : 0;
         workers
             .StartApplyWorker(DeviceFamily::Keyboard, KeyboardApplyRunner(dev, source), &progress)
-            .Request(options->flags);
+            .Request(flags);
         workers.Worker(DeviceFamily::Keyboard)->WaitIdle();
         workers.StopAll();
         return ReportApplyOutcome(progress.Outcome());
@@ -135,10 +94,10 @@ int CmdApplyDevice(CommandLine& cl) {
     dev.m_nFamily = gVar.nPadFw;
     if (dev.Drv()->FindDev() != 1 && !gVar.nGoWithNoDev) {
         PrintError("no pad found");
-        return 4;
+        return exit_code::kNoDevice;
     }
     workers.StartApplyWorker(DeviceFamily::Pad, PadApplyRunner(dev, source), &progress)
-        .Request(options->flags);
+        .Request(flags);
     workers.Worker(DeviceFamily::Pad)->WaitIdle();
     workers.StopAll();
     return ReportApplyOutcome(progress.Outcome());

@@ -1,7 +1,21 @@
 #pragma once
-// vorlynctl apply --device keyboard|pad: the keyboard's and the pad's Apply.
+// vorlynctl apply: what the mouse's, the keyboard's and the pad's Apply share.
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "Commands.h"
 
-// Runs the Apply of the device named by --device; -1 when the arguments name no --device, so
-// the mouse's Apply runs ("--device mouse" is taken out of cl's arguments).
-int CmdApplyDevice(CommandLine& cl);
+struct ApplyArgs {
+    std::string device = "mouse";  // --device mouse|keyboard|pad
+    std::string profile;           // --profile NAME; empty: the current profile
+    std::string flags;             // --flags HEX; empty: the family's full Apply
+    bool reset = false;            // --reset
+    bool log = false;              // --log
+};
+
+// HEX (1 to FFFF) as apply flags with the progress-window flag; nothing when it is not.
+std::optional<uint32_t> ParseApplyFlags(const std::string& text);
+
+// The keyboard's and the pad's Apply.
+int ApplyKeyboardOrPad(const CommandLine& cl, const ApplyArgs& args);

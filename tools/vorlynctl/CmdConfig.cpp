@@ -1,9 +1,14 @@
+// vorlynctl config [--json]: every configuration message on standard error, then the effective
+// settings: "path: value" lines, or JSON with --json. Exit code 0 when the configuration needed
+// no message, 1 when it did, 2 when no program folder was found.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
-#include "JsonWriter.h"
+#include "ConfigJson.h"
+#include "Table.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
@@ -11,88 +16,81 @@
 
 namespace {
 
-void PrintGeneral(JsonWriter& w) {
+void PrintGeneral(Json& w) {
     const GlobalVar& g = gVar;
-    w.Colour("clrTxt", g.clrTxt);
-    w.Colour("clrBtnTxtNr", g.clrBtnTxtNr);
-    w.Colour("clrBtnTxtOv", g.clrBtnTxtOv);
-    w.Colour("clrBtnTxtDn", g.clrBtnTxtDn);
-    w.Colour("clrMenuTxtNr", g.clrMenuTxtNr);
-    w.Colour("clrMenuTxtOv", g.clrMenuTxtOv);
-    w.Colour("clrMenuTxtDn", g.clrMenuTxtDn);
-    w.Colour("clrLstBoxBkg", g.clrLstBoxBkg);
-    w.Colour("clrLstBoxItem", g.clrLstBoxItem);
-    w.Colour("clrLstBoxTxtNr", g.clrLstBoxTxtNr);
-    w.Colour("clrLstBoxTxtDn", g.clrLstBoxTxtDn);
-    w.Value("nDebug", gDebugLevel);
-    w.Value("szTitle", g.szTitle);
-    w.Value("pszTitle", g.pszTitle);
-    w.Value("szVer", g.szVer);
-    w.Value("szVerCaption", g.szVerCaption);
-    w.Value("nSuwnd", g.nSuwnd);
-    w.Value("nBtnTips", g.nBtnTips);
-    w.Value("nApplyNow", g.nApplyNow);
-    w.Value("szFontName", g.szFontName);
-    w.Value("szAppDir", g.szAppDir);
-    w.Value("nTrayIcon", g.nTrayIcon);
-    w.Value("nGoWithNoDev", g.nGoWithNoDev);
-    w.Value("nFrameDebug", g.nFrameDebug);
-    w.Value("nExitOnPlugOut", g.nExitOnPlugOut);
-    w.Value("nComboRec", g.nComboRec);
-    w.Value("nProfileNum", g.nProfileNum);
-    w.Value("nFontSize", g.nFontSize);
-    w.Value("nViewKeyNum", g.nViewKeyNum);
-    w.Value("nKbType", g.nKbType);
-    w.Value("nMsFw", g.nMsFw);
-    w.Value("nKbFw", g.nKbFw);
-    w.Value("nPadFw", g.nPadFw);
-    w.Value("bCombo", g.bCombo);
-    w.Value("nPopWndTrans", g.nPopWndTrans);
-    w.Colour("clrPopWndBkg", g.clrPopWndBkg);
-    w.Value("nMenuAlign", g.nMenuAlign);
-    w.Value("nRGBBarDrop", g.nRGBBarDrop);
-    w.Value("ptKeyMsDlg", g.ptKeyMsDlg);
-    w.Value("ptMsMarkDlg", g.ptMsMarkDlg);
-    w.Value("ptMinBtn", g.ptMinBtn);
-    w.Value("ptResetBtn", g.ptResetBtn);
-    w.Value("ptNavi", g.ptNavi);
-    w.Value("ptVersion", g.ptVersion);
-    w.Value("nNaviSpc", g.nNaviSpc);
-    w.Value("rcSubDlg", g.rcSubDlg);
-    w.Value("rcHomePageBtn", g.rcHomePageBtn);
-    w.Value("rcWebFacebook", g.rcWebFacebook);
-    w.Value("rcWebTwitter", g.rcWebTwitter);
-    w.Value("rcDevStatusBtn", g.rcDevStatusBtn);
-    w.Colour("clrMask", g.clrMask);
-    w.Value("nMacroDir", g.nMacroDir);
-    w.Value("nMacroHasMsKey", g.nMacroHasMsKey);
-    w.Value("nListTrans", g.nListTrans);
-    w.Value("nMacOperBtn", g.nMacOperBtn);
-    w.Value("rcMacroList", g.rcMacroList);
-    w.Value("rcKeyList", g.rcKeyList);
-    w.Value("nMacro_Opt_X", g.nMacro_Opt_X);
-    w.Value("nShowMovingItem", g.nShowMovingItem);
-    w.Value("nAutoSaveMacro", g.nAutoSaveMacro);
-    w.Value("nMacProtocol", g.nMacProtocol);
-    w.Value("nHideDrvOpt", g.nHideDrvOpt);
-    w.Value("nPlaySound", g.nPlaySound);
+    w["clrTxt"] = ColourText(g.clrTxt);
+    w["clrBtnTxtNr"] = ColourText(g.clrBtnTxtNr);
+    w["clrBtnTxtOv"] = ColourText(g.clrBtnTxtOv);
+    w["clrBtnTxtDn"] = ColourText(g.clrBtnTxtDn);
+    w["clrMenuTxtNr"] = ColourText(g.clrMenuTxtNr);
+    w["clrMenuTxtOv"] = ColourText(g.clrMenuTxtOv);
+    w["clrMenuTxtDn"] = ColourText(g.clrMenuTxtDn);
+    w["clrLstBoxBkg"] = ColourText(g.clrLstBoxBkg);
+    w["clrLstBoxItem"] = ColourText(g.clrLstBoxItem);
+    w["clrLstBoxTxtNr"] = ColourText(g.clrLstBoxTxtNr);
+    w["clrLstBoxTxtDn"] = ColourText(g.clrLstBoxTxtDn);
+    w["nDebug"] = gDebugLevel;
+    w["szTitle"] = g.szTitle;
+    w["pszTitle"] = g.pszTitle;
+    w["szVer"] = g.szVer;
+    w["szVerCaption"] = g.szVerCaption;
+    w["nSuwnd"] = g.nSuwnd;
+    w["nBtnTips"] = g.nBtnTips;
+    w["nApplyNow"] = g.nApplyNow;
+    w["szFontName"] = g.szFontName;
+    w["szAppDir"] = g.szAppDir;
+    w["nTrayIcon"] = g.nTrayIcon;
+    w["nGoWithNoDev"] = g.nGoWithNoDev;
+    w["nFrameDebug"] = g.nFrameDebug;
+    w["nExitOnPlugOut"] = g.nExitOnPlugOut;
+    w["nComboRec"] = g.nComboRec;
+    w["nProfileNum"] = g.nProfileNum;
+    w["nFontSize"] = g.nFontSize;
+    w["nViewKeyNum"] = g.nViewKeyNum;
+    w["nKbType"] = g.nKbType;
+    w["nMsFw"] = g.nMsFw;
+    w["nKbFw"] = g.nKbFw;
+    w["nPadFw"] = g.nPadFw;
+    w["bCombo"] = g.bCombo;
+    w["nPopWndTrans"] = g.nPopWndTrans;
+    w["clrPopWndBkg"] = ColourText(g.clrPopWndBkg);
+    w["nMenuAlign"] = g.nMenuAlign;
+    w["nRGBBarDrop"] = g.nRGBBarDrop;
+    w["ptKeyMsDlg"] = PointJson(g.ptKeyMsDlg);
+    w["ptMsMarkDlg"] = PointJson(g.ptMsMarkDlg);
+    w["ptMinBtn"] = PointJson(g.ptMinBtn);
+    w["ptResetBtn"] = PointJson(g.ptResetBtn);
+    w["ptNavi"] = PointJson(g.ptNavi);
+    w["ptVersion"] = PointJson(g.ptVersion);
+    w["nNaviSpc"] = g.nNaviSpc;
+    w["rcSubDlg"] = RectJson(g.rcSubDlg);
+    w["rcHomePageBtn"] = RectJson(g.rcHomePageBtn);
+    w["rcWebFacebook"] = RectJson(g.rcWebFacebook);
+    w["rcWebTwitter"] = RectJson(g.rcWebTwitter);
+    w["rcDevStatusBtn"] = RectJson(g.rcDevStatusBtn);
+    w["clrMask"] = ColourText(g.clrMask);
+    w["nMacroDir"] = g.nMacroDir;
+    w["nMacroHasMsKey"] = g.nMacroHasMsKey;
+    w["nListTrans"] = g.nListTrans;
+    w["nMacOperBtn"] = g.nMacOperBtn;
+    w["rcMacroList"] = RectJson(g.rcMacroList);
+    w["rcKeyList"] = RectJson(g.rcKeyList);
+    w["nMacro_Opt_X"] = g.nMacro_Opt_X;
+    w["nShowMovingItem"] = g.nShowMovingItem;
+    w["nAutoSaveMacro"] = g.nAutoSaveMacro;
+    w["nMacProtocol"] = g.nMacProtocol;
+    w["nHideDrvOpt"] = g.nHideDrvOpt;
+    w["nPlaySound"] = g.nPlaySound;
 }
 
-void PrintList(JsonWriter& w, const char* key, const std::array<ListEntry, kMaxListEntries>& list,
-               int count) {
-    w.BeginArray(key);
-    for (int i = 0; i < count; ++i) {
-        w.BeginObject();
-        w.Value("name", list[size_t(i)].name);
-        w.Value("folder", list[size_t(i)].folder);
-        w.EndObject();
-    }
-    w.EndArray();
+Json ListJson(const std::array<ListEntry, kMaxListEntries>& list, int count) {
+    Json a = Json::array();
+    for (int i = 0; i < count; ++i)
+        a.push_back({{"name", list[size_t(i)].name}, {"folder", list[size_t(i)].folder}});
+    return a;
 }
 
-}  // namespace
-
-int CmdConfig(const CommandLine& cl) {
+int RunConfig(const CommandLine& cl, bool json) {
     struct Reported {
         std::string caption, text;
     };
@@ -108,36 +106,42 @@ int CmdConfig(const CommandLine& cl) {
     SetMessageReporter({});
     if (!started) {
         std::fprintf(stderr, "vorlynctl: no program folder found\n");
-        return 2;
+        return exit_code::kUsage;
     }
 
-    JsonWriter w;
-    w.BeginObject();
-    w.Value("exeDir", gExeDir);
-    w.Value("userDir", gUserDir);
-    w.Value("logPath", gLogPath);
-    w.Value("skinDir", GetSkinDir());
-    w.Value("textCatalogue", TextCataloguePath());
-    w.BeginArray("messages");
-    for (const auto& m : messages) {
-        w.BeginObject();
-        w.Value("caption", m.caption);
-        w.Value("text", m.text);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.BeginObject("gVar");
-    PrintGeneral(w);
-    PrintList(w, "aLang", gVar.aLang, gVar.nLangCount);
-    w.Value("nLangIndex", gVar.nLangIndex);
-    w.Value("nLangCount", gVar.nLangCount);
-    PrintList(w, "aSkins", gVar.aSkins, gVar.nSkinsCount);
-    w.Value("nSkinsIndex", gVar.nSkinsIndex);
-    w.Value("nSkinsCount", gVar.nSkinsCount);
-    PrintDeviceDescriptions(w);
-    w.EndObject();
-    w.EndObject();
-    std::fputs(w.str().c_str(), stdout);
+    Json w;
+    w["exeDir"] = gExeDir;
+    w["userDir"] = gUserDir;
+    w["logPath"] = gLogPath;
+    w["skinDir"] = GetSkinDir();
+    w["textCatalogue"] = TextCataloguePath();
+    w["messages"] = Json::array();
+    for (const auto& m : messages)
+        w["messages"].push_back({{"caption", m.caption}, {"text", m.text}});
+    Json& g = w["gVar"];
+    g = Json::object();
+    PrintGeneral(g);
+    g["aLang"] = ListJson(gVar.aLang, gVar.nLangCount);
+    g["nLangIndex"] = gVar.nLangIndex;
+    g["nLangCount"] = gVar.nLangCount;
+    g["aSkins"] = ListJson(gVar.aSkins, gVar.nSkinsCount);
+    g["nSkinsIndex"] = gVar.nSkinsIndex;
+    g["nSkinsCount"] = gVar.nSkinsCount;
+    PrintDeviceDescriptions(g);
+    if (json)
+        PrintJson(w);
+    else
+        std::fputs(FlatText(w).c_str(), stdout);
     // A configuration that needs a message is not ready to ship.
-    return messages.empty() ? 0 : 1;
+    return messages.empty() ? exit_code::kDone : exit_code::kFailed;
+}
+
+}  // namespace
+
+void AddConfigCommand(CLI::App& app, Cli& cli) {
+    auto* cmd =
+        app.add_subcommand("config", "check cfg.ini: its messages, then the effective settings");
+    auto json = std::make_shared<bool>(false);
+    cmd->add_flag("--json", *json, "print the settings as JSON");
+    cmd->callback([&cli, json] { cli.exitCode = RunConfig(cli.cl, *json); });
 }

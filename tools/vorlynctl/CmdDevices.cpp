@@ -1,16 +1,25 @@
-// vorlynctl devices [--all]: the HID interfaces of the configured devices (mouse candidates,
-// keyboard, pad), or of every device with --all, with their report lengths.
+// vorlynctl devices [--all] [--json]: the HID interfaces of the configured devices (mouse
+// candidates, keyboard, pad), or of every device with --all, with their report lengths.
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include "Commands.h"
+#include "Json.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
+#include "core/TextUtil.h"
 #include "device/hid/HidPort.h"
 
 namespace {
+
+struct DevicesArgs {
+    bool all = false;
+    bool json = false;
+};
 
 std::set<std::pair<uint16_t, uint16_t>> ConfiguredIds() {
     std::set<std::pair<uint16_t, uint16_t>> ids;
@@ -24,32 +33,53 @@ std::set<std::pair<uint16_t, uint16_t>> ConfiguredIds() {
     return ids;
 }
 
-}  // namespace
+Json InterfaceJson(const HidInterfaceInfo& i) {
+    return {{"backend", i.backend},
+            {"path", i.path},
+            {"vendorId", Format("%04x", i.vendorId)},
+            {"productId", Format("%04x", i.productId)},
+            {"interface", i.interfaceNumber},
+            {"usagePage", Format("0x%04x", i.usagePage)},
+            {"usage", Format("0x%04x", i.usage)},
+            {"input", i.lengths.input},
+            {"output", i.lengths.output},
+            {"feature", i.lengths.feature},
+            {"product", i.product}};
+}
 
-int CmdDevices(const CommandLine& cl) {
-    const bool all = cl.args.size() == 1 && cl.args[0] == "--all";
-    if (!cl.args.empty() && !all) {
-        std::fprintf(stderr, "usage: vorlynctl devices [--all]\n");
-        return 2;
-    }
+int Run(const CommandLine& cl, const DevicesArgs& a) {
     SetDebuggerSink([](std::string_view) {});
     if (!StartCore(cl)) {
         std::fprintf(stderr, "vorlynctl: no program folder found\n");
-        return 2;
+        return exit_code::kUsage;
     }
     const auto ids = ConfiguredIds();
     const auto port = HidPort::CreateDefault(cl.simulate);
-    int shown = 0;
+    Json list = Json::array();
     for (const HidInterfaceInfo& i : port->Enumerate()) {
-        if (!all && !ids.count({i.vendorId, i.productId})) continue;
+        if (!a.all && !ids.count({i.vendorId, i.productId})) continue;
+        list.push_back(InterfaceJson(i));
+        if (a.json) continue;
         std::printf(
             "%s %s %s interface=%d usage_page=0x%04x usage=0x%04x input=%d output=%d feature=%d "
             "\"%s\"\n",
             i.backend.c_str(), i.path.c_str(), HidDeviceText(i.vendorId, i.productId).c_str(),
             i.interfaceNumber, i.usagePage, i.usage, i.lengths.input, i.lengths.output,
             i.lengths.feature, i.product.c_str());
-        ++shown;
     }
-    if (!shown) std::printf("no matching device\n");
-    return 0;
+    if (a.json)
+        PrintJson(list);
+    else if (list.empty())
+        std::printf("no matching device\n");
+    return exit_code::kDone;
+}
+
+}  // namespace
+
+void AddDevicesCommand(CLI::App& app, Cli& cli) {
+    auto* cmd = app.add_subcommand("devices", "the HID interfaces of the configured devices");
+    auto a = std::make_shared<DevicesArgs>();
+    cmd->add_flag("--all", a->all, "every HID interface");
+    cmd->add_flag("--json", a->json, "print JSON");
+    cmd->callback([&cli, a] { cli.exitCode = Run(cli.cl, *a); });
 }

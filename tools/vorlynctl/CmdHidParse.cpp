@@ -1,22 +1,29 @@
-// vorlynctl hid-parse FILE: the top-level collections of a HID report descriptor (hex text
-// or binary) with their usage page, usage and report lengths (report-id byte included).
+// vorlynctl hid-parse FILE [--json]: the top-level collections of a HID report descriptor (hex
+// text or binary) with their usage page, usage and report lengths (report-id byte included).
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "Commands.h"
+#include "Json.h"
+#include "core/TextUtil.h"
 #include "device/hid/ReportDescriptor.h"
 
-int CmdHidParse(const CommandLine& cl) {
-    if (cl.args.size() != 1) {
-        std::fprintf(stderr, "usage: vorlynctl hid-parse FILE\n");
-        return 2;
-    }
-    std::ifstream in(cl.args[0], std::ios::binary);
+namespace {
+
+struct HidParseArgs {
+    std::string file;
+    bool json = false;
+};
+
+int Run(const HidParseArgs& a) {
+    std::ifstream in(a.file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "vorlynctl: cannot read %s\n", cl.args[0].c_str());
-        return 2;
+        std::fprintf(stderr, "vorlynctl: cannot read %s\n", a.file.c_str());
+        return exit_code::kUsage;
     }
     const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<uint8_t> bytes;
@@ -26,12 +33,34 @@ int CmdHidParse(const CommandLine& cl) {
         bytes.assign(content.begin(), content.end());
     }
     const HidDescriptorParse parse = ParseReportDescriptor(bytes);
-    for (const HidTopCollection& c : parse.collections)
-        std::printf("usage_page=0x%04x usage=0x%04x input=%d output=%d feature=%d\n", c.usagePage,
-                    c.usage, c.lengths.input, c.lengths.output, c.lengths.feature);
-    if (!parse.error.empty()) {
-        std::fprintf(stderr, "vorlynctl: %s: %s\n", cl.args[0].c_str(), parse.error.c_str());
-        return 1;
+    Json list = Json::array();
+    for (const HidTopCollection& c : parse.collections) {
+        if (a.json) {
+            list.push_back({{"usagePage", Format("0x%04x", c.usagePage)},
+                            {"usage", Format("0x%04x", c.usage)},
+                            {"input", c.lengths.input},
+                            {"output", c.lengths.output},
+                            {"feature", c.lengths.feature}});
+        } else {
+            std::printf("usage_page=0x%04x usage=0x%04x input=%d output=%d feature=%d\n",
+                        c.usagePage, c.usage, c.lengths.input, c.lengths.output, c.lengths.feature);
+        }
     }
-    return 0;
+    if (a.json) PrintJson(list);
+    if (!parse.error.empty()) {
+        std::fprintf(stderr, "vorlynctl: %s: %s\n", a.file.c_str(), parse.error.c_str());
+        return exit_code::kFailed;
+    }
+    return exit_code::kDone;
+}
+
+}  // namespace
+
+void AddHidParseCommand(CLI::App& app, Cli& cli) {
+    auto* cmd =
+        app.add_subcommand("hid-parse", "the top-level collections of a HID report descriptor");
+    auto a = std::make_shared<HidParseArgs>();
+    cmd->add_option("FILE", a->file, "descriptor file, binary or hex text")->required();
+    cmd->add_flag("--json", a->json, "print JSON");
+    cmd->callback([&cli, a] { cli.exitCode = Run(*a); });
 }

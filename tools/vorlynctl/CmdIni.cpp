@@ -1,38 +1,65 @@
+// vorlynctl ini get FILE SECTION KEY [--int DEFAULT]: prints the value as the program reads it
+// (exit 1 when the key is missing and no default was given).
+// vorlynctl ini set FILE SECTION KEY VALUE: writes the key and keeps the rest of the file.
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Commands.h"
 #include "config/IniFile.h"
 
-// ini get FILE SECTION KEY [--int DEFAULT]: prints the value as the program reads it
-// (exit 1 when the key is missing and no default was given).
-// ini set FILE SECTION KEY VALUE: writes the key and keeps the rest of the file.
-int CmdIni(const CommandLine& cl) {
-    const auto& a = cl.args;
-    if (a.size() >= 4 && a[0] == "get") {
-        const IniFile ini = IniFile::Load(a[1]);
-        if (a.size() == 6 && a[4] == "--int") {
-            const int32_t def = ParseProfileInt(a[5], 0);
-            std::printf("%d\n", ini.GetInt(a[2], a[3], def));
-            return 0;
-        }
-        const auto value = ini.Find(a[2], a[3]);
-        if (!value) {
-            std::fprintf(stderr, "vorlynctl: [%s] %s is missing\n", a[2].c_str(), a[3].c_str());
-            return 1;
-        }
-        std::printf("%s\n", value->c_str());
-        return 0;
+namespace {
+
+struct IniArgs {
+    std::string file, section, key, value;
+    std::optional<std::string> intDefault;
+};
+
+int Get(const IniArgs& a) {
+    const IniFile ini = IniFile::Load(a.file);
+    if (a.intDefault) {
+        const int32_t def = ParseProfileInt(*a.intDefault, 0);
+        std::printf("%d\n", ini.GetInt(a.section, a.key, def));
+        return exit_code::kDone;
     }
-    if (a.size() == 5 && a[0] == "set") {
-        if (!WritePrivateProfileString(a[2], a[3], a[4], a[1])) {
-            std::perror(("vorlynctl: cannot write " + a[1]).c_str());
-            return 1;
-        }
-        return 0;
+    const auto value = ini.Find(a.section, a.key);
+    if (!value) {
+        std::fprintf(stderr, "vorlynctl: [%s] %s is missing\n", a.section.c_str(), a.key.c_str());
+        return exit_code::kFailed;
     }
-    std::fprintf(stderr,
-                 "usage: vorlynctl ini get FILE SECTION KEY [--int DEFAULT]\n"
-                 "       vorlynctl ini set FILE SECTION KEY VALUE\n");
-    return 2;
+    std::printf("%s\n", value->c_str());
+    return exit_code::kDone;
+}
+
+int Set(const IniArgs& a) {
+    if (!WritePrivateProfileString(a.section, a.key, a.value, a.file)) {
+        std::perror(("vorlynctl: cannot write " + a.file).c_str());
+        return exit_code::kFailed;
+    }
+    return exit_code::kDone;
+}
+
+void Place(CLI::App& cmd, IniArgs& a) {
+    cmd.add_option("FILE", a.file, "the INI file")->required();
+    cmd.add_option("SECTION", a.section, "section name")->required();
+    cmd.add_option("KEY", a.key, "key name")->required();
+}
+
+}  // namespace
+
+void AddIniCommand(CLI::App& app, Cli& cli) {
+    auto* ini = app.add_subcommand("ini", "read or write one key as the program's INI layer does");
+    ini->require_subcommand(1, 1);
+    auto a = std::make_shared<IniArgs>();
+    auto* get = ini->add_subcommand("get", "print a key's value as the program reads it");
+    Place(*get, *a);
+    get->add_option("--int", a->intDefault, "read it as an integer, DEFAULT when missing")
+        ->type_name("DEFAULT");
+    get->callback([&cli, a] { cli.exitCode = Get(*a); });
+    auto* set = ini->add_subcommand("set", "write a key, keeping every other byte of the file");
+    Place(*set, *a);
+    set->add_option("VALUE", a->value, "the new value")->required();
+    set->callback([&cli, a] { cli.exitCode = Set(*a); });
 }

@@ -1,31 +1,59 @@
+// vorlynctl keycfg export FILE.kyg [--yes]: key set 0 of the current profile's modes with their
+// macros. vorlynctl keycfg import FILE.kyg: makes the file the user's key configuration and
+// resets the current profile's mouse part to it.
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 
 #include "CmdProfileSession.h"
 #include "config/ButtonTable.h"
 #include "core/GlobalVar.h"
 #include "profile/ProfileFiles.h"
 
-// keycfg export FILE.kyg [--yes]: key set 0 of the current profile's modes with their macros.
-// keycfg import FILE.kyg: makes the file the user's key configuration and resets the current
-// profile's mouse part to it.
-int CmdKeycfg(const CommandLine& cl) {
-    const SessionOptions o = ParseSessionOptions(cl.args);
-    const auto& a = o.words;
-    if (a.size() != 2 || (a[0] != "export" && a[0] != "import")) {
-        std::fprintf(stderr,
-                     "usage: vorlynctl keycfg export FILE.kyg [--yes]\n"
-                     "       vorlynctl keycfg import FILE.kyg\n");
-        return 2;
-    }
-    ProfileSession s;
-    if (!s.Open(cl, o)) return 2;
+namespace {
+
+struct KeycfgArgs {
+    std::string file;
+    bool yes = false;
+};
+
+bool OpenWithMouse(ProfileSession& s, const CommandLine& cl, const SessionOptions& o) {
+    if (!s.Open(cl, o)) return false;
     if (gVar.nMsFw == 0) {
         PrintError("the configuration has no mouse");
-        return 1;
+        return false;
     }
-    if (a[0] == "export") {
-        if (!MayWrite(a[1], o)) return 1;
-        return ExportKeyConfig(s.store, *s.macros, a[1], s.ui) ? 0 : 1;
-    }
-    return ImportKeyConfig(s.store, *s.macros, gButtonTable, a[1], s.ui) ? 0 : 1;
+    return true;
+}
+
+int Export(const CommandLine& cl, const KeycfgArgs& a) {
+    SessionOptions o;
+    if (a.yes) o.answer = true;
+    ProfileSession s;
+    if (!OpenWithMouse(s, cl, o)) return exit_code::kFailed;
+    if (!MayWrite(a.file, o)) return exit_code::kFailed;
+    return ExportKeyConfig(s.store, *s.macros, a.file, s.ui) ? exit_code::kDone
+                                                             : exit_code::kFailed;
+}
+
+int Import(const CommandLine& cl, const KeycfgArgs& a) {
+    ProfileSession s;
+    if (!OpenWithMouse(s, cl, {})) return exit_code::kFailed;
+    return ImportKeyConfig(s.store, *s.macros, gButtonTable, a.file, s.ui) ? exit_code::kDone
+                                                                           : exit_code::kFailed;
+}
+
+}  // namespace
+
+void AddKeycfgCommand(CLI::App& app, Cli& cli) {
+    auto* keycfg = app.add_subcommand("keycfg", "export or import the key configuration (.kyg)");
+    keycfg->require_subcommand(1, 1);
+    auto a = std::make_shared<KeycfgArgs>();
+    auto* exp = keycfg->add_subcommand("export", "write the current profile's buttons to a file");
+    exp->add_option("FILE", a->file, "the .kyg file")->required();
+    exp->add_flag("--yes", a->yes, "replace an existing file");
+    exp->callback([&cli, a] { cli.exitCode = Export(cli.cl, *a); });
+    auto* imp = keycfg->add_subcommand("import", "make a file the user's key configuration");
+    imp->add_option("FILE", a->file, "the .kyg file")->required();
+    imp->callback([&cli, a] { cli.exitCode = Import(cli.cl, *a); });
 }

@@ -4,7 +4,9 @@
 // 1), doubleClick (ms), wheelLines (lines, -1 one screen at a time), trails (0 off).
 // Exit status: 0 done, 1 not offered or refused, 2 usage.
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,17 +43,6 @@ const char* NameOf(PointerSetting setting) {
     for (const SettingName& n : kNames)
         if (n.setting == setting) return n.name;
     return "";
-}
-
-std::optional<int32_t> ParseInt(const std::string& text) {
-    try {
-        size_t used = 0;
-        const long v = std::stol(text, &used, 10);
-        if (used != text.size()) return std::nullopt;
-        return int32_t(v);
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 // Precision travels as 0 or 1, like the mode block; the others as their value.
@@ -94,27 +85,24 @@ void PrintHeader(SystemPointerSettings& pointer) {
     std::printf("offers: %s\n", offers.empty() ? "nothing" : offers.c_str());
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: vorlynctl pointer [get | set SETTING VALUE]\n"
-                 "  SETTING: speed (1-20), precision (0|1), doubleClick (ms), "
-                 "wheelLines (-1: one screen), trails\n");
-    return 2;
-}
-
 }  // namespace
 
-int CmdPointer(const CommandLine& cl) {
-    const auto& args = cl.args;
-    const bool get = args.empty() || (args.size() == 1 && args[0] == "get");
-    const bool set = args.size() == 3 && args[0] == "set";
-    if (!get && !set) return Usage();
+namespace {
+
+struct PointerArgs {
+    std::string setting;
+    int32_t value = 0;
+};
+
+int Run(const CommandLine& cl, const PointerArgs* set) {
     std::optional<PointerSetting> setting;
-    std::optional<int32_t> number;
     if (set) {
-        setting = SettingOf(args[1]);
-        number = ParseInt(args[2]);
-        if (!setting || !number) return Usage();
+        setting = SettingOf(set->setting);
+        if (!setting) {
+            PrintError("no pointer setting \"" + set->setting +
+                       "\"; the settings: wheelLines, doubleClick, speed, precision, trails");
+            return exit_code::kUsage;
+        }
     }
     // The mouse's ids come from the program folder when there is one; without it every
     // pointer counts.
@@ -122,22 +110,43 @@ int CmdPointer(const CommandLine& cl) {
     RouteApplyLog(true);  // the backend's notes and failures go to standard error
     const auto pointer = CreateDesktopPointerSettings();
     PrintHeader(*pointer);
-    if (get) {
+    if (!set) {
         for (const SettingName& n : kNames) PrintSetting(*pointer, n.setting);
-        return 0;
+        return exit_code::kDone;
     }
-    const PointerValue value = ValueOf(*setting, *number);
+    const PointerValue value = ValueOf(*setting, set->value);
     if (!pointer->Support().Has(FeatureOf(*setting, value))) {
         PrintError(pointer->Name() + " does not offer " +
                    PointerFeatureName(FeatureOf(*setting, value)));
-        return 1;
+        return exit_code::kFailed;
     }
     if (!pointer->Set(*setting, value)) {
         std::printf("result: refused\n");
-        return 1;
+        return exit_code::kFailed;
     }
     pointer->Announce(*setting);
     PrintSetting(*pointer, *setting);
     std::printf("result: ok\n");
-    return 0;
+    return exit_code::kDone;
+}
+
+}  // namespace
+
+void AddPointerCommand(CLI::App& app, Cli& cli) {
+    auto* pointer = app.add_subcommand(
+        "pointer", "the desktop's pointer settings, read and written as Apply does");
+    pointer->require_subcommand(0, 1);
+    auto* get = pointer->add_subcommand("get", "show the backend and the settings (the default)");
+    auto a = std::make_shared<PointerArgs>();
+    auto* set = pointer->add_subcommand("set", "write one setting through the backend");
+    set->add_option("SETTING", a->setting,
+                    "speed (1-20), precision (0|1), doubleClick (ms), wheelLines (-1: one "
+                    "screen), trails")
+        ->required();
+    set->add_option("VALUE", a->value, "the value")->required()->allow_extra_args(false);
+    get->callback([&cli] { cli.exitCode = Run(cli.cl, nullptr); });
+    set->callback([&cli, a] { cli.exitCode = Run(cli.cl, a.get()); });
+    pointer->callback([&cli, pointer] {
+        if (pointer->get_subcommands().empty()) cli.exitCode = Run(cli.cl, nullptr);
+    });
 }

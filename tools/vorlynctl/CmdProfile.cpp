@@ -1,25 +1,32 @@
+// vorlynctl profiles [--json]: the profiles as the program would show them after start-up.
+// vorlynctl profile add|delete|rename|select|show|export|import: act on the per-user folder as
+// the program does (pro.dct, curid.dct, the macro folders).
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 
 #include "CmdProfileSession.h"
-#include "JsonWriter.h"
+#include "Json.h"
+#include "Table.h"
 #include "config/ButtonTable.h"
 #include "profile/ProfileCommands.h"
 #include "profile/ProfileFiles.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: vorlynctl profiles\n"
-                 "       vorlynctl profile add NAME\n"
-                 "       vorlynctl profile delete NAME [--yes]\n"
-                 "       vorlynctl profile rename NAME NEW-NAME\n"
-                 "       vorlynctl profile select NAME\n"
-                 "       vorlynctl profile show [NAME] [--mode 0|1|2]\n"
-                 "       vorlynctl profile export FILE.bkm [NAME] [--yes]\n"
-                 "       vorlynctl profile import FILE.bkm [--yes|--no]\n");
-    return 2;
-}
+struct ProfileArgs {
+    std::string name, other, file;
+    bool yes = false, no = false, json = false;
+    ShowArgs show;
+
+    SessionOptions Session() const {
+        SessionOptions o;
+        if (yes) o.answer = true;
+        if (no) o.answer = false;
+        return o;
+    }
+};
 
 ProfileRecord* Named(ProfileSession& s, const std::string& name) {
     ProfileRecord* p = s.store.FindByName(name);
@@ -27,77 +34,127 @@ ProfileRecord* Named(ProfileSession& s, const std::string& name) {
     return p;
 }
 
-}  // namespace
-
-// Lists the profiles as the program would show them after start-up.
-int CmdProfiles(const CommandLine& cl) {
-    const SessionOptions o = ParseSessionOptions(cl.args);
-    if (!o.words.empty()) return Usage();
+int ListProfiles(const CommandLine& cl, bool json) {
     ProfileSession s;
-    if (!s.Open(cl, o)) return 2;
-    JsonWriter w;
-    w.BeginObject();
-    w.Value("current", s.store.Current() ? s.store.Current()->Id() : 0u);
-    w.BeginArray("profiles");
+    if (!s.Open(cl, {})) return exit_code::kUsage;
+    Json list = Json::array();
+    Table table({"CURRENT", "NAME", "ID"});
     for (size_t i = 0; i < s.store.Count(); ++i) {
         const ProfileRecord* p = s.store.At(i);
-        w.BeginObject();
-        w.Value("id", p->Id());
-        w.Value("name", p->Name());
-        w.Value("current", p == s.store.Current());
-        w.EndObject();
+        const bool current = p == s.store.Current();
+        list.push_back({{"id", p->Id()}, {"name", p->Name()}, {"current", current}});
+        table.Row({current ? "*" : "", p->Name(), std::to_string(p->Id())});
     }
-    w.EndArray();
-    w.EndObject();
-    std::printf("%s\n", w.str().c_str());
-    return 0;
+    if (json)
+        PrintJson(
+            {{"current", s.store.Current() ? s.store.Current()->Id() : 0u}, {"profiles", list}});
+    else
+        table.Print();
+    return exit_code::kDone;
 }
 
-int CmdProfile(const CommandLine& cl) {
-    const SessionOptions o = ParseSessionOptions(cl.args);
-    const auto& a = o.words;
-    if (a.empty()) return Usage();
-    const std::string& verb = a[0];
-    if (verb == "show") return ShowProfile(cl, o);
+int Add(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    if (verb == "add" && a.size() == 2) {
-        if (!s.Open(cl, o)) return 2;
-        return AddProfile(s.store, a[1], s.ui) ? 0 : 1;
+    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    return AddProfile(s.store, a.name, s.ui) ? exit_code::kDone : exit_code::kFailed;
+}
+
+int Delete(const CommandLine& cl, const ProfileArgs& a) {
+    ProfileSession s;
+    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    ProfileRecord* p = Named(s, a.name);
+    return p && DeleteProfile(s.store, *p, s.ui) ? exit_code::kDone : exit_code::kFailed;
+}
+
+int Rename(const CommandLine& cl, const ProfileArgs& a) {
+    ProfileSession s;
+    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    ProfileRecord* p = Named(s, a.name);
+    if (!p || !RenameProfile(s.store, *p, a.other, s.ui)) return exit_code::kFailed;
+    return s.store.Save() ? exit_code::kDone : exit_code::kFailed;
+}
+
+int Select(const CommandLine& cl, const ProfileArgs& a) {
+    ProfileSession s;
+    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    ProfileRecord* p = Named(s, a.name);
+    if (!p) return exit_code::kFailed;
+    s.store.SetCurrent(p);
+    return s.store.Save() ? exit_code::kDone : exit_code::kFailed;
+}
+
+int Export(const CommandLine& cl, const ProfileArgs& a) {
+    ProfileSession s;
+    const SessionOptions o = a.Session();
+    if (!s.Open(cl, o)) return exit_code::kUsage;
+    if (!a.name.empty()) {
+        ProfileRecord* p = Named(s, a.name);
+        if (!p) return exit_code::kFailed;
+        s.store.SetCurrent(p);  // only for the export; curid.dct is not written
     }
-    if (verb == "delete" && a.size() == 2) {
-        if (!s.Open(cl, o)) return 2;
-        ProfileRecord* p = Named(s, a[1]);
-        return p && DeleteProfile(s.store, *p, s.ui) ? 0 : 1;
-    }
-    if (verb == "rename" && a.size() == 3) {
-        if (!s.Open(cl, o)) return 2;
-        ProfileRecord* p = Named(s, a[1]);
-        if (!p || !RenameProfile(s.store, *p, a[2], s.ui)) return 1;
-        return s.store.Save() ? 0 : 1;
-    }
-    if (verb == "select" && a.size() == 2) {
-        if (!s.Open(cl, o)) return 2;
-        ProfileRecord* p = Named(s, a[1]);
-        if (!p) return 1;
-        s.store.SetCurrent(p);
-        return s.store.Save() ? 0 : 1;
-    }
-    if (verb == "export" && (a.size() == 2 || a.size() == 3)) {
-        if (!s.Open(cl, o)) return 2;
-        if (a.size() == 3) {
-            ProfileRecord* p = Named(s, a[2]);
-            if (!p) return 1;
-            s.store.SetCurrent(p);  // only for the export; curid.dct is not written
-        }
-        if (!MayWrite(a[1], o)) return 1;
-        return ExportProfile(s.store, *s.macros, a[1], s.ui) ? 0 : 1;
-    }
-    if (verb == "import" && a.size() == 2) {
-        if (!s.Open(cl, o)) return 2;
-        const ProfileRecord* p = ImportProfile(s.store, *s.macros, gButtonTable, a[1], s.ui);
-        if (!p) return 1;
-        std::printf("%s\n", p->Name().c_str());
-        return 0;
-    }
-    return Usage();
+    if (!MayWrite(a.file, o)) return exit_code::kFailed;
+    return ExportProfile(s.store, *s.macros, a.file, s.ui) ? exit_code::kDone : exit_code::kFailed;
+}
+
+int Import(const CommandLine& cl, const ProfileArgs& a) {
+    ProfileSession s;
+    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    const ProfileRecord* p = ImportProfile(s.store, *s.macros, gButtonTable, a.file, s.ui);
+    if (!p) return exit_code::kFailed;
+    std::printf("%s\n", p->Name().c_str());
+    return exit_code::kDone;
+}
+
+using Runner = int (*)(const CommandLine&, const ProfileArgs&);
+
+CLI::App* Verb(CLI::App& profile, Cli& cli, const std::shared_ptr<ProfileArgs>& a, const char* name,
+               const char* help, Runner run) {
+    auto* cmd = profile.add_subcommand(name, help);
+    cmd->callback([&cli, a, run] { cli.exitCode = run(cli.cl, *a); });
+    return cmd;
+}
+
+}  // namespace
+
+void AddProfileCommands(CLI::App& app, Cli& cli) {
+    auto* profiles = app.add_subcommand("profiles", "list the profiles");
+    auto json = std::make_shared<bool>(false);
+    profiles->add_flag("--json", *json, "print JSON");
+    profiles->callback([&cli, json] { cli.exitCode = ListProfiles(cli.cl, *json); });
+
+    auto* profile = app.add_subcommand("profile",
+                                       "add, delete, rename, select, show, export or "
+                                       "import a profile");
+    profile->require_subcommand(1, 1);
+    auto a = std::make_shared<ProfileArgs>();
+    Verb(*profile, cli, a, "add", "add a profile with the default settings", Add)
+        ->add_option("NAME", a->name, "its name")
+        ->required();
+    auto* del = Verb(*profile, cli, a, "delete", "delete a profile", Delete);
+    del->add_option("NAME", a->name, "the profile")->required();
+    del->add_flag("--yes", a->yes, "answer yes to the confirmation");
+    auto* rename = Verb(*profile, cli, a, "rename", "rename a profile", Rename);
+    rename->add_option("NAME", a->name, "the profile")->required();
+    rename->add_option("NEW-NAME", a->other, "its new name")->required();
+    Verb(*profile, cli, a, "select", "make a profile the current one", Select)
+        ->add_option("NAME", a->name, "the profile")
+        ->required();
+
+    auto* show = profile->add_subcommand("show", "print a profile's fields as JSON");
+    show->add_option("NAME", a->show.name, "the profile (default: the current one)");
+    show->add_option("--mode", a->show.mode, "only mode block N (0 to 2, the index of mouse.modes)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 2));
+    show->add_flag("--json", a->json, "print JSON (the only form of this command)");
+    show->callback([&cli, a] { cli.exitCode = ShowProfile(cli.cl, a->show); });
+
+    auto* exp =
+        Verb(*profile, cli, a, "export", "write a profile and its macros to a .bkm file", Export);
+    exp->add_option("FILE", a->file, "the .bkm file")->required();
+    exp->add_option("NAME", a->name, "the profile (default: the current one)");
+    exp->add_flag("--yes", a->yes, "replace an existing file");
+    auto* imp = Verb(*profile, cli, a, "import", "add the profile of a .bkm file", Import);
+    imp->add_option("FILE", a->file, "the .bkm file")->required();
+    auto* yes = imp->add_flag("--yes", a->yes, "answer yes to the program's questions");
+    imp->add_flag("--no", a->no, "answer no to the program's questions")->excludes(yes);
 }

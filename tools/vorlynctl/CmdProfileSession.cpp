@@ -8,24 +8,6 @@
 #include "platform/SystemPointerSettings.h"
 #include "profile/MouseDefaults.h"
 
-SessionOptions ParseSessionOptions(const std::vector<std::string>& args) {
-    SessionOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--yes")
-            o.answer = true;
-        else if (a == "--no")
-            o.answer = false;
-        else if (a == "--recoil")
-            o.recoil = true;
-        else if (a == "--folder" && i + 1 < args.size())
-            o.folder = args[++i];
-        else
-            o.words.push_back(a);
-    }
-    return o;
-}
-
 void PrintError(const std::string& text) {
     std::fprintf(stderr, "vorlynctl: %s\n", text.c_str());
 }
@@ -48,16 +30,20 @@ bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) 
                      answer.value_or(false) ? "yes" : "no (use --yes to agree)");
         return answer.value_or(false);
     };
-    pointer = CreateDesktopPointerSettings();
     if (gVar.nMsFw != 0)
         store.SetFiller(DeviceFamily::Mouse, [this](ProfileRecord& r) {
-            InitMouseProfile(r, SystemMouseSettingsOf(pointer.get()));
+            InitMouseProfile(r, SystemMouseSettingsOf(Pointer()));
         });
     if (gVar.nPadFw != 0) store.SetFiller(DeviceFamily::Pad, InitPadProfile);
     store.OpenProfiles();
     macros = std::make_unique<CMacroStore>(CurrentMacroKey());
     macros->LoadAll();
     return true;
+}
+
+SystemPointerSettings* ProfileSession::Pointer() {
+    if (!m_pointer) m_pointer = CreateDesktopPointerSettings();
+    return m_pointer.get();
 }
 
 bool MayWrite(const std::string& path, const SessionOptions& options) {

@@ -15,13 +15,8 @@
 class SystemPointerSettings;
 
 struct SessionOptions {
-    std::vector<std::string> words;  // the arguments without the options below
-    std::optional<bool> answer;      // --yes / --no
-    bool recoil = false;             // --recoil
-    std::string folder;              // --folder PATH
+    std::optional<bool> answer;  // --yes / --no
 };
-
-SessionOptions ParseSessionOptions(const std::vector<std::string>& args);
 
 class ProfileSession {
 public:
@@ -34,15 +29,24 @@ public:
 
     CProList store;
     std::unique_ptr<CMacroStore> macros;
-    // The desktop's pointer settings: new mouse profiles linked to the system read them.
-    std::unique_ptr<SystemPointerSettings> pointer;
+    // The desktop's pointer settings: new mouse profiles linked to the system read them, and
+    // Apply's flag 8 writes them. Made when first asked for (connecting to the desktop's
+    // settings is not free, and most commands never need them).
+    SystemPointerSettings* Pointer();
     UserDialogs ui;
     int messagesShown = 0;
+
+private:
+    std::unique_ptr<SystemPointerSettings> m_pointer;
 };
 
 // profile show [NAME] [--mode N]: prints a profile's fields as JSON; the store is only read.
 // Exit code 0, 1 when the profile does not exist, 2 for bad arguments.
-int ShowProfile(const CommandLine& cl, const SessionOptions& options);
+struct ShowArgs {
+    std::string name;         // empty: the current profile
+    std::optional<int> mode;  // --mode N (0 to 2): only that mode block
+};
+int ShowProfile(const CommandLine& cl, const ShowArgs& args);
 
 // Prints "vorlynctl: text" on standard error.
 void PrintError(const std::string& text);

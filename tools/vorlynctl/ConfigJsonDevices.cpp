@@ -1,6 +1,5 @@
 // "vorlynctl config": the sensor records, the device descriptions and the current button table.
-#include "Commands.h"
-#include "JsonWriter.h"
+#include "ConfigJson.h"
 #include "config/ButtonTable.h"
 #include "config/KeyboardDesc.h"
 #include "config/MouseDesc.h"
@@ -18,271 +17,261 @@ std::string FunIdHex(uint32_t funId) {
     return Format("0x%08X", funId);
 }
 
-void Colours(JsonWriter& w, std::string_view key, const Colour* colours, size_t count) {
-    w.BeginArray(key);
-    for (size_t i = 0; i < count; ++i) w.Colour({}, colours[i]);
-    w.EndArray();
+Json Colours(const Colour* colours, size_t count) {
+    return ColoursJson(std::span(colours, count));
 }
 
-void Key(JsonWriter& w, const KeyInfo& k) {
-    w.BeginObject();
-    w.Value("FunID", FunIdHex(k.FunID));
-    w.Value("name", FunctionName(k));
-    w.Value("MatrixInx", k.MatrixInx);
-    w.Value("rect", k.rect);
-    if (k.MacroID != 0) w.Value("MacroID", k.MacroID);
-    if (k.modifiers != 0) w.Value("modifiers", Hex(k.modifiers));
-    if (k.key1 != 0) w.Value("key1", Hex(k.key1));
-    if (k.key2 != 0) w.Value("key2", Hex(k.key2));
-    if (k.modifierKey != 0) w.Value("modifierKey", Hex(k.modifierKey));
-    if (k.param != 0) w.Value("param", Hex(k.param));
-    if (k.colour != 0) w.Colour("colour", k.colour);
-    w.EndObject();
+Json Key(const KeyInfo& k) {
+    Json w;
+    w["FunID"] = FunIdHex(k.FunID);
+    w["name"] = FunctionName(k);
+    w["MatrixInx"] = k.MatrixInx;
+    w["rect"] = RectJson(k.rect);
+    if (k.MacroID != 0) w["MacroID"] = k.MacroID;
+    if (k.modifiers != 0) w["modifiers"] = Hex(k.modifiers);
+    if (k.key1 != 0) w["key1"] = Hex(k.key1);
+    if (k.key2 != 0) w["key2"] = Hex(k.key2);
+    if (k.modifierKey != 0) w["modifierKey"] = Hex(k.modifierKey);
+    if (k.param != 0) w["param"] = Hex(k.param);
+    if (k.colour != 0) w["colour"] = ColourText(k.colour);
+    return w;
 }
 
-void Modes(JsonWriter& w, std::string_view key, const ModeKeyTable& table, size_t keys) {
-    w.BeginArray(key);
+Json Modes(const ModeKeyTable& table, size_t keys) {
+    Json modes = Json::array();
     for (const ModeKeys& mode : table) {
-        w.BeginArray();
-        for (size_t i = 0; i < keys && i < mode.size(); ++i) Key(w, mode[i]);
-        w.EndArray();
+        Json list = Json::array();
+        for (size_t i = 0; i < keys && i < mode.size(); ++i) list.push_back(Key(mode[i]));
+        modes.push_back(list);
     }
-    w.EndArray();
+    return modes;
 }
 
-void Resolutions(JsonWriter& w, uint32_t sensorId) {
+void Resolutions(Json& w, uint32_t sensorId) {
     const SensorResolution* e = FindResolutions(sensorId);
     if (e == nullptr) return;
-    w.Numbers("resolutions", e->List());
-    w.Numbers("hardwareCodes", std::span(e->aHwCode.data(), e->nCount));
-    w.Numbers("dpiLockCodes", std::span(e->aLockCode.data(), e->nCount));
+    w["resolutions"] = NumbersJson(e->List());
+    w["hardwareCodes"] = NumbersJson(std::span(e->aHwCode.data(), e->nCount));
+    w["dpiLockCodes"] = NumbersJson(std::span(e->aLockCode.data(), e->nCount));
 }
 
-void Sensor(JsonWriter& w, size_t index, const SensorCfg& s) {
-    w.BeginObject();
-    w.Value("section", Format("SENSOR_%d", int(index + 1)));
-    w.Value("Sensor", Hex(s.nSensorId));
-    w.Value("nDM", s.nDM);
-    w.Value("nDefLevel", s.nDefLevel);
-    w.Numbers("aDPI", s.aDPI);
-    Colours(w, "aDC", s.aDC.data(), s.aDC.size());
-    w.Value("nDPIH", s.nDPIH);
-    w.Value("nMDNUM", s.nMDNUM);
-    w.Value("nKM", s.nKM);
-    w.Value("nKEYY", s.nKEYY);
-    w.Value("nKEYH", s.nKEYH);
-    w.Value("nMOUSEX", s.nMOUSEX);
-    w.Value("nMOUSEY", s.nMOUSEY);
-    w.Numbers("aDR", s.aDR);
-    w.Numbers("aRate", s.aRate);
-    w.Value("nKeyMask", s.nKeyMask);
-    w.BeginArray("aMark");
-    for (const Rect& r : s.aMark) w.Value({}, r);
-    w.EndArray();
+Json Sensor(size_t index, const SensorCfg& s) {
+    Json w;
+    w["section"] = Format("SENSOR_%d", int(index + 1));
+    w["Sensor"] = Hex(s.nSensorId);
+    w["nDM"] = s.nDM;
+    w["nDefLevel"] = s.nDefLevel;
+    w["aDPI"] = NumbersJson(s.aDPI);
+    w["aDC"] = Colours(s.aDC.data(), s.aDC.size());
+    w["nDPIH"] = s.nDPIH;
+    w["nMDNUM"] = s.nMDNUM;
+    w["nKM"] = s.nKM;
+    w["nKEYY"] = s.nKEYY;
+    w["nKEYH"] = s.nKEYH;
+    w["nMOUSEX"] = s.nMOUSEX;
+    w["nMOUSEY"] = s.nMOUSEY;
+    w["aDR"] = NumbersJson(s.aDR);
+    w["aRate"] = NumbersJson(s.aRate);
+    w["nKeyMask"] = s.nKeyMask;
+    w["aMark"] = Json::array();
+    for (const Rect& r : s.aMark) w["aMark"].push_back(RectJson(r));
     Resolutions(w, s.nSensorId);
-    Modes(w, "aDefKey", s.aDefKey, size_t(s.nKM));
-    w.EndObject();
+    w["aDefKey"] = Modes(s.aDefKey, size_t(s.nKM));
+    return w;
 }
 
-void Sensors(JsonWriter& w) {
-    w.Value("nSensor", Hex(gVar.sensor.nSensor));
-    w.Value("pSensorCfg",
-            gVar.sensor.iCur >= 0 ? Format("SENSOR_%d", gVar.sensor.iCur + 1) : std::string());
-    w.BeginArray("sensors");
+void Sensors(Json& w) {
+    w["nSensor"] = Hex(gVar.sensor.nSensor);
+    w["pSensorCfg"] =
+        gVar.sensor.iCur >= 0 ? Format("SENSOR_%d", gVar.sensor.iCur + 1) : std::string();
+    w["sensors"] = Json::array();
     for (size_t i = 0; i < gVar.sensor.cfg.size(); ++i)
-        if (gVar.sensor.cfg[i].nSensorId != 0) Sensor(w, i, gVar.sensor.cfg[i]);
-    w.EndArray();
+        if (gVar.sensor.cfg[i].nSensorId != 0)
+            w["sensors"].push_back(Sensor(i, gVar.sensor.cfg[i]));
 }
 
-void MouseIdentity(JsonWriter& w, const MouseDesc& ms) {
-    w.Value("nVID", ms.nVID);
-    w.Value("nPID", ms.nPID);
-    w.Value("nPop", ms.nPop);
-    w.Value("nLedMask", ms.nLedMask);
-    w.Value("nShowEffect", ms.nShowEffect);
-    w.Value("nDpiRGB", ms.nDpiRGB);
-    w.Value("nShowDpiColor", ms.nShowDpiColor);
-    w.Value("nShowXY", ms.nShowXY);
-    w.Value("nLedOffVal", ms.nLedOffVal);
-    w.Value("nRgbSW", ms.nRgbSW);
-    w.Value("nShowReportSw", ms.nShowReportSw);
-    w.Value("nHideDpiSw", ms.nHideDpiSw);
-    w.Value("nShowLOD", ms.nShowLOD);
-    w.Value("nShowDebounce", ms.nShowDebounce);
-    w.Numbers("aDebounceVal", ms.aDebounceVal);
-    w.Value("nShowReaction", ms.nShowReaction);
-    w.Value("nShowOneStream", ms.nShowOneStream);
-    w.Value("nShowPUBGMenu", ms.nShowPUBGMenu);
-    w.Value("nModeSp", ms.nModeSp);
-    w.Value("nShowLED", ms.nShowLED);
-    w.Value("nShowLED2", ms.nShowLED2);
-    w.Value("nAutoSw", ms.nAutoSw);
-    w.Value("nPopByte1", ms.nPopByte1);
-    w.Value("nShowOnlyModeString", ms.nShowOnlyModeString);
-    w.Value("nSyncModeAfterApply", ms.nSyncModeAfterApply);
-    w.Value("nShowKeySnip", ms.nShowKeySnip);
-    w.Value("nMsMoveSpeed", ms.nMsMoveSpeed);
-    w.Value("nMsDbClickSpeed", ms.nMsDbClickSpeed);
-    w.Value("nMsParamLinkSys", ms.nMsParamLinkSys);
-    w.Value("nDpiUILevels", ms.nDpiUILevels);
+void MouseIdentity(Json& w, const MouseDesc& ms) {
+    w["nVID"] = ms.nVID;
+    w["nPID"] = ms.nPID;
+    w["nPop"] = ms.nPop;
+    w["nLedMask"] = ms.nLedMask;
+    w["nShowEffect"] = ms.nShowEffect;
+    w["nDpiRGB"] = ms.nDpiRGB;
+    w["nShowDpiColor"] = ms.nShowDpiColor;
+    w["nShowXY"] = ms.nShowXY;
+    w["nLedOffVal"] = ms.nLedOffVal;
+    w["nRgbSW"] = ms.nRgbSW;
+    w["nShowReportSw"] = ms.nShowReportSw;
+    w["nHideDpiSw"] = ms.nHideDpiSw;
+    w["nShowLOD"] = ms.nShowLOD;
+    w["nShowDebounce"] = ms.nShowDebounce;
+    w["aDebounceVal"] = NumbersJson(ms.aDebounceVal);
+    w["nShowReaction"] = ms.nShowReaction;
+    w["nShowOneStream"] = ms.nShowOneStream;
+    w["nShowPUBGMenu"] = ms.nShowPUBGMenu;
+    w["nModeSp"] = ms.nModeSp;
+    w["nShowLED"] = ms.nShowLED;
+    w["nShowLED2"] = ms.nShowLED2;
+    w["nAutoSw"] = ms.nAutoSw;
+    w["nPopByte1"] = ms.nPopByte1;
+    w["nShowOnlyModeString"] = ms.nShowOnlyModeString;
+    w["nSyncModeAfterApply"] = ms.nSyncModeAfterApply;
+    w["nShowKeySnip"] = ms.nShowKeySnip;
+    w["nMsMoveSpeed"] = ms.nMsMoveSpeed;
+    w["nMsDbClickSpeed"] = ms.nMsDbClickSpeed;
+    w["nMsParamLinkSys"] = ms.nMsParamLinkSys;
+    w["nDpiUILevels"] = ms.nDpiUILevels;
 }
 
-void MouseOptions(JsonWriter& w, const MouseDesc& ms) {
-    w.Value("nLOD", Hex(uint32_t(ms.nLOD)));
-    w.Numbers("aLODSet", ms.aLODSet);
-    w.Numbers("aLODHw", ms.aLODHw);
-    w.Numbers("aLODVal", ms.aLODVal);
-    w.Value("nLODBar", ms.nLODBar);
-    w.Numbers("aFixLine", std::array<int32_t, 3>{ms.nFixLine1, ms.nFixLine2, ms.nFixLine3});
-    w.Value("ptSensitivity", ms.ptSensitivity);
-    w.Value("ptScrollLine", ms.ptScrollLine);
-    w.Value("ptDBClickSpeed", ms.ptDBClickSpeed);
-    w.Value("ptUsbRate", ms.ptUsbRate);
-    w.Value("ptDebounce", ms.ptDebounce);
-    w.Numbers("aRGBIndex", ms.aRGBIndex);
-    w.Numbers("aDPIRGBIndex", ms.aDPIRGBIndex);
-    w.Value("nShootSpeed", ms.nShootSpeed);
-    w.Value("nShootFudu", ms.nShootFudu);
-    Colours(w, "clrEffectTail", ms.clrEffectTail.data(), size_t(ms.nEffectTailCount));
-    w.Numbers("aKeySwVk", ms.aKeySwVk);
-    w.Numbers("aKeySwVkMatrix", ms.aKeySwVkMatrix);
-    w.Value("nKbIC", Hex(uint32_t(ms.nKbIC)));
-    w.Colour("clrChijiBkg", ms.clrChijiBkg);
-    w.Colour("clrDpiMark", ms.clrDpiMark);
-    w.Value("nShowEx", Hex(uint32_t(ms.nShowEx)));
-    w.Numbers("aExKey", ms.aExKey);
+void MouseOptions(Json& w, const MouseDesc& ms) {
+    w["nLOD"] = Hex(uint32_t(ms.nLOD));
+    w["aLODSet"] = NumbersJson(ms.aLODSet);
+    w["aLODHw"] = NumbersJson(ms.aLODHw);
+    w["aLODVal"] = NumbersJson(ms.aLODVal);
+    w["nLODBar"] = ms.nLODBar;
+    w["aFixLine"] = NumbersJson(std::array<int32_t, 3>{ms.nFixLine1, ms.nFixLine2, ms.nFixLine3});
+    w["ptSensitivity"] = PointJson(ms.ptSensitivity);
+    w["ptScrollLine"] = PointJson(ms.ptScrollLine);
+    w["ptDBClickSpeed"] = PointJson(ms.ptDBClickSpeed);
+    w["ptUsbRate"] = PointJson(ms.ptUsbRate);
+    w["ptDebounce"] = PointJson(ms.ptDebounce);
+    w["aRGBIndex"] = NumbersJson(ms.aRGBIndex);
+    w["aDPIRGBIndex"] = NumbersJson(ms.aDPIRGBIndex);
+    w["nShootSpeed"] = ms.nShootSpeed;
+    w["nShootFudu"] = ms.nShootFudu;
+    w["clrEffectTail"] = Colours(ms.clrEffectTail.data(), size_t(ms.nEffectTailCount));
+    w["aKeySwVk"] = NumbersJson(ms.aKeySwVk);
+    w["aKeySwVkMatrix"] = NumbersJson(ms.aKeySwVkMatrix);
+    w["nKbIC"] = Hex(uint32_t(ms.nKbIC));
+    w["clrChijiBkg"] = ColourText(ms.clrChijiBkg);
+    w["clrDpiMark"] = ColourText(ms.clrDpiMark);
+    w["nShowEx"] = Hex(uint32_t(ms.nShowEx));
+    w["aExKey"] = NumbersJson(ms.aExKey);
 }
 
-void MouseLighting(JsonWriter& w, const MouseDesc& ms) {
-    w.BeginArray("aLedEffect");
+void MouseLighting(Json& w, const MouseDesc& ms) {
+    w["aLedEffect"] = Json::array();
     for (size_t i = 0; i < ms.aLedEffect.size(); ++i) {
         const LedEffect& e = ms.aLedEffect[i];
         if (!e.bPresent) continue;
-        w.BeginObject();
-        w.Value("effect", int32_t(i + 1));
-        w.Numbers("aOpt", e.aOpt);
-        Colours(w, "aClr", e.aClr.data(), e.aClr.size());
-        w.EndObject();
+        Json effect;
+        effect["effect"] = int32_t(i + 1);
+        effect["aOpt"] = NumbersJson(e.aOpt);
+        effect["aClr"] = Colours(e.aClr.data(), e.aClr.size());
+        w["aLedEffect"].push_back(effect);
     }
-    w.EndArray();
-    w.Numbers("aLedParam", ms.aLedParam);
-    w.Numbers("aLedParam2", ms.aLedParam2);
-    w.Numbers("aDpiSW", ms.aDpiSW);
-    w.Numbers("aDpiSW2", ms.aDpiSW2);
-    w.Numbers("aSnipMenu", ms.aSnipMenu);
+    w["aLedParam"] = NumbersJson(ms.aLedParam);
+    w["aLedParam2"] = NumbersJson(ms.aLedParam2);
+    w["aDpiSW"] = NumbersJson(ms.aDpiSW);
+    w["aDpiSW2"] = NumbersJson(ms.aDpiSW2);
+    w["aSnipMenu"] = NumbersJson(ms.aSnipMenu);
     // The password itself is not printed.
-    w.Value("bHasPsd", ms.bHasPsd);
-    w.BeginArray("aPickColor");
+    w["bHasPsd"] = ms.bHasPsd;
+    w["aPickColor"] = Json::array();
     for (int32_t i = 0; i < ms.nPickColorCount; ++i) {
-        w.BeginObject();
-        w.Colour("clr", ms.aPickColor[size_t(i)].clr);
-        w.Value("code", ms.aPickColor[size_t(i)].nCode);
-        w.EndObject();
+        Json pick;
+        pick["clr"] = ColourText(ms.aPickColor[size_t(i)].clr);
+        pick["code"] = ms.aPickColor[size_t(i)].nCode;
+        w["aPickColor"].push_back(pick);
     }
-    w.EndArray();
-    Colours(w, "clrGunColor", ms.clrGunColor.data(), size_t(ms.nGunColorCount));
-    w.Numbers("aGunValue", ms.aGunValue);
-    w.Numbers("aShowUsbRateForPUBG", ms.aShowUsbRateForPUBG);
-    w.Value("nCustomKey", Hex(ms.nCustomKey));
+    w["clrGunColor"] = Colours(ms.clrGunColor.data(), size_t(ms.nGunColorCount));
+    w["aGunValue"] = NumbersJson(ms.aGunValue);
+    w["aShowUsbRateForPUBG"] = NumbersJson(ms.aShowUsbRateForPUBG);
+    w["nCustomKey"] = Hex(ms.nCustomKey);
 }
 
-void Keyboard(JsonWriter& w, const KeyboardDesc& kb) {
-    w.BeginObject("keyboard");
-    w.Value("nVID", kb.nVID);
-    w.Value("nPID", kb.nPID);
-    w.Value("nLedMask", kb.nLedMask);
-    w.Value("nShowGest", kb.nShowGest);
-    w.Value("nShowEffect", kb.nShowEffect);
-    w.Colour("clrKeyOv", kb.clrKeyOv);
-    w.Colour("clrKeyDn", kb.clrKeyDn);
-    w.Colour("clrKeyHasFunc", kb.clrKeyHasFunc);
-    w.Value("nSpeedNum", kb.nSpeedNum);
-    w.Value("nBriNum", kb.nBriNum);
-    w.Value("nFrameKey", kb.nFrameKey);
-    w.Value("nRespireType", kb.nRespireType);
-    w.Value("nPaomaType", kb.nPaomaType);
-    w.Value("nMinLightEffectOFF", kb.nMinLightEffectOFF);
-    w.Value("nKbLayout", kb.nKbLayout);
-    w.Value("nKbDrawType", kb.nKbDrawType);
-    w.Value("nSyncKB", kb.nSyncKB);
-    w.Numbers("aColorfulEffect", kb.aColorfulEffect);
-    w.Numbers("aNeonSpeed", kb.aNeonSpeed);
-    w.BeginArray("aDirect");
-    for (const auto& d : kb.aDirect) w.Numbers({}, d);
-    w.EndArray();
-    w.Value("bHasPsd", kb.bHasPsd);
-    w.Value("rcKB", kb.rcKB);
-    w.Numbers("aDefLed", kb.aDefLed);
-    w.BeginArray("aEnterPt");
-    for (const Point& p : kb.aEnterPt) w.Value({}, p);
-    w.EndArray();
-    w.Value("nLedModeSelectOffset", kb.nLedModeSelectOffset);
-    w.Value("nEffectBase", kb.nEffectBase);
-    w.Value("nEffectOffset", kb.nEffectOffset);
-    w.Value("nEffectNum", kb.nEffectNum);
-    w.Numbers("aRGBIndex", kb.aRGBIndex);
-    w.Numbers("aLEDParam", kb.aLEDParam);
-    w.Value("nDefCfg", kb.nDefCfg);
-    w.Value("nOurCfg", kb.nOurCfg);
-    w.Value("nColorIndex", kb.nColorIndex);
-    w.Value("nGaoshouIndex", kb.nGaoshouIndex);
-    w.Value("nStartGp", kb.nStartGp);
-    w.Value("nGaoshouAddr", kb.nGaoshouAddr);
-    w.Value("nGaoshouGroupNum", kb.nGaoshouGroupNum);
-    w.Numbers("aCustomGp", kb.aCustomGp);
-    w.Colour("clrGaoshou", kb.clrGaoshou);
-    w.BeginArray("aGaoshouKey");
+Json Keyboard(const KeyboardDesc& kb) {
+    Json w;
+    w["nVID"] = kb.nVID;
+    w["nPID"] = kb.nPID;
+    w["nLedMask"] = kb.nLedMask;
+    w["nShowGest"] = kb.nShowGest;
+    w["nShowEffect"] = kb.nShowEffect;
+    w["clrKeyOv"] = ColourText(kb.clrKeyOv);
+    w["clrKeyDn"] = ColourText(kb.clrKeyDn);
+    w["clrKeyHasFunc"] = ColourText(kb.clrKeyHasFunc);
+    w["nSpeedNum"] = kb.nSpeedNum;
+    w["nBriNum"] = kb.nBriNum;
+    w["nFrameKey"] = kb.nFrameKey;
+    w["nRespireType"] = kb.nRespireType;
+    w["nPaomaType"] = kb.nPaomaType;
+    w["nMinLightEffectOFF"] = kb.nMinLightEffectOFF;
+    w["nKbLayout"] = kb.nKbLayout;
+    w["nKbDrawType"] = kb.nKbDrawType;
+    w["nSyncKB"] = kb.nSyncKB;
+    w["aColorfulEffect"] = NumbersJson(kb.aColorfulEffect);
+    w["aNeonSpeed"] = NumbersJson(kb.aNeonSpeed);
+    w["aDirect"] = Json::array();
+    for (const auto& d : kb.aDirect) w["aDirect"].push_back(NumbersJson(d));
+    w["bHasPsd"] = kb.bHasPsd;
+    w["rcKB"] = RectJson(kb.rcKB);
+    w["aDefLed"] = NumbersJson(kb.aDefLed);
+    w["aEnterPt"] = Json::array();
+    for (const Point& p : kb.aEnterPt) w["aEnterPt"].push_back(PointJson(p));
+    w["nLedModeSelectOffset"] = kb.nLedModeSelectOffset;
+    w["nEffectBase"] = kb.nEffectBase;
+    w["nEffectOffset"] = kb.nEffectOffset;
+    w["nEffectNum"] = kb.nEffectNum;
+    w["aRGBIndex"] = NumbersJson(kb.aRGBIndex);
+    w["aLEDParam"] = NumbersJson(kb.aLEDParam);
+    w["nDefCfg"] = kb.nDefCfg;
+    w["nOurCfg"] = kb.nOurCfg;
+    w["nColorIndex"] = kb.nColorIndex;
+    w["nGaoshouIndex"] = kb.nGaoshouIndex;
+    w["nStartGp"] = kb.nStartGp;
+    w["nGaoshouAddr"] = kb.nGaoshouAddr;
+    w["nGaoshouGroupNum"] = kb.nGaoshouGroupNum;
+    w["aCustomGp"] = NumbersJson(kb.aCustomGp);
+    w["clrGaoshou"] = ColourText(kb.clrGaoshou);
+    w["aGaoshouKey"] = Json::array();
     for (int32_t g = 0; g < kb.nGaoshouGroupNum; ++g)
-        w.Numbers({}, std::span(kb.aGaoshouKey[size_t(g)].data(),
-                                size_t(kb.aGaoshouKeyCount[size_t(g)])));
-    w.EndArray();
-    w.Value("nMaxEftKeyIndex", kb.nMaxEftKeyIndex);
-    w.BeginArray("keys");
+        w["aGaoshouKey"].push_back(NumbersJson(
+            std::span(kb.aGaoshouKey[size_t(g)].data(), size_t(kb.aGaoshouKeyCount[size_t(g)]))));
+    w["nMaxEftKeyIndex"] = kb.nMaxEftKeyIndex;
+    w["keys"] = Json::array();
     for (int32_t i = 0; i < kb.nKeyNum; ++i) {
         const KeyInfo& k = kb.aKey[size_t(i)];
-        w.BeginObject();
-        w.Value("key", Format("K%d", int(i + 1)));
-        w.Value("FunID", FunIdHex(k.FunID));
-        w.Value("name", FunctionName(k));
-        w.Value("rect", k.rect);
-        w.Value("MatrixInx", k.MatrixInx);
-        w.Value("led", k.LedPosition());
-        w.Value("fnPosition", k.FnPosition());
-        if (k.FnPosition() >= 0) w.Value("fnName", FunctionName(k.FnFunction()));
-        w.EndObject();
+        Json key;
+        key["key"] = Format("K%d", int(i + 1));
+        key["FunID"] = FunIdHex(k.FunID);
+        key["name"] = FunctionName(k);
+        key["rect"] = RectJson(k.rect);
+        key["MatrixInx"] = k.MatrixInx;
+        key["led"] = k.LedPosition();
+        key["fnPosition"] = k.FnPosition();
+        if (k.FnPosition() >= 0) key["fnName"] = FunctionName(k.FnFunction());
+        w["keys"].push_back(key);
     }
-    w.EndArray();
-    w.BeginArray("gestures");
-    for (int32_t i = 0; i < kb.nGestNum; ++i) Key(w, kb.aGest[size_t(i)]);
-    w.EndArray();
-    w.EndObject();
+    w["gestures"] = Json::array();
+    for (int32_t i = 0; i < kb.nGestNum; ++i) w["gestures"].push_back(Key(kb.aGest[size_t(i)]));
+    return w;
 }
 
-void Pad(JsonWriter& w, const PadDesc& pad) {
-    w.BeginObject("pad");
-    w.Value("nVID", pad.nVID);
-    w.Value("nPID", pad.nPID);
-    w.Value("nShowEffect", pad.nShowEffect);
-    w.Value("nLedMask", pad.nLedMask);
-    w.Value("bHasPsd", pad.bHasPsd);
-    w.Value("ptPadDlg", pad.ptPadDlg);
-    w.Numbers("aLedParam", pad.aLedParam);
-    w.Value("ptEft1", pad.ptEft1);
-    w.Value("ptEft2", pad.ptEft2);
-    w.Value("nEftGridW", pad.nEftGridW);
-    w.EndObject();
+Json Pad(const PadDesc& pad) {
+    Json w;
+    w["nVID"] = pad.nVID;
+    w["nPID"] = pad.nPID;
+    w["nShowEffect"] = pad.nShowEffect;
+    w["nLedMask"] = pad.nLedMask;
+    w["bHasPsd"] = pad.bHasPsd;
+    w["ptPadDlg"] = PointJson(pad.ptPadDlg);
+    w["aLedParam"] = NumbersJson(pad.aLedParam);
+    w["ptEft1"] = PointJson(pad.ptEft1);
+    w["ptEft2"] = PointJson(pad.ptEft2);
+    w["nEftGridW"] = pad.nEftGridW;
+    return w;
 }
 
 }  // namespace
 
-void PrintDeviceDescriptions(JsonWriter& w) {
+void PrintDeviceDescriptions(Json& w) {
     Sensors(w);
-    w.BeginObject("mouse");
-    MouseIdentity(w, gVar.ms);
-    MouseOptions(w, gVar.ms);
-    MouseLighting(w, gVar.ms);
-    w.EndObject();
-    Keyboard(w, gVar.kb);
-    Pad(w, gVar.pad);
-    Modes(w, "buttonTable", gButtonTable, kMaxKeysPerMode);
+    Json& mouse = w["mouse"];
+    mouse = Json::object();
+    MouseIdentity(mouse, gVar.ms);
+    MouseOptions(mouse, gVar.ms);
+    MouseLighting(mouse, gVar.ms);
+    w["keyboard"] = Keyboard(gVar.kb);
+    w["pad"] = Pad(gVar.pad);
+    w["buttonTable"] = Modes(gButtonTable, kMaxKeysPerMode);
 }

@@ -1,73 +1,127 @@
+// vorlynctl: parses the command line with CLI11 and runs the chosen command.
+//   --help (also after a command) prints to standard output and exits 0; --version likewise.
+//   An unknown command or option, a missing or surplus argument: a message naming it on
+//   standard error and exit code 2.
+
+#include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Commands.h"
+#include "CtlClock.h"
+
+#ifndef VORLYN_VERSION
+#define VORLYN_VERSION "unknown"
+#endif
 
 namespace {
 
-struct Command {
-    const char* name;
-    int (*run)(const CommandLine&);
-    const char* help;
-};
-
-// One line per command.
-constexpr Command kCommands[] = {
-    {"config", CmdConfig, "print the configuration messages and the effective settings as JSON"},
-    {"ini", CmdIni, "ini get FILE SECTION KEY [--int DEFAULT] | ini set FILE SECTION KEY VALUE"},
-    {"text", CmdText, "text [--lang N | --file PATH]: every catalogue text as JSON (id -> text)"},
-    {"hid-parse", CmdHidParse, "hid-parse FILE: top-level collections of a HID report descriptor"},
-    {"devices", CmdDevices, "devices [--all]: HID interfaces of the configured devices"},
-    {"info", CmdInfo, "info [--log]: run the mouse discovery and print what it found"},
-    {"profiles", CmdProfiles, "list the profiles of the per-user folder as JSON"},
-    {"profile", CmdProfile, "profile add|delete|rename|select|show|export|import ..."},
-    {"keycfg", CmdKeycfg, "keycfg export|import FILE.kyg: the key configuration"},
-    {"macros", CmdMacros, "list the macro folders Mac and BMac as JSON"},
-    {"macro", CmdMacro, "macro import|export|rename|delete ... [--recoil]"},
-    {"apply", CmdApply,
-     "apply [--profile NAME] [--flags HEX] [--reset] [--log]: write a profile to the mouse"},
-    {"mode", CmdMode, "mode N: switch the mouse to its on-board mode N (1 to 3)"},
-    {"pointer", CmdPointer,
-     "pointer [get | set SETTING VALUE]: the desktop's pointer settings as Apply writes them"},
-};
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: vorlynctl [--data-dir DIR] [--user-dir DIR] [--simulate] COMMAND ...\n");
-    for (const Command& c : kCommands) std::fprintf(stderr, "  %-10s %s\n", c.name, c.help);
-    return 2;
+void AddGlobalOptions(CLI::App& app, CommandLine& cl) {
+    app.add_option("--data-dir", cl.dataDir,
+                   "program folder with cfg.ini, catalogues and skins (default: the executable's)")
+        ->envname("VORLYN_DATA_DIR")
+        ->type_name("DIR");
+    app.add_option("--user-dir", cl.userDir, "per-user folder (default: $XDG_DATA_HOME/<appdir>/)")
+        ->envname("VORLYN_USER_DIR")
+        ->type_name("DIR");
+    app.add_flag("--simulate", cl.simulate, "also use the devices of a running vorlyn-devsim")
+        ->envname("VORLYN_SIMULATE");
+    app.add_flag("--timing", cl.timing,
+                 "print the wall time and the protocol's pauses on standard error");
 }
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
+// For a missing or unknown command: walks the words of the line down the command tree and
+// names the first word that is no command there, or lists the commands the last one takes.
+std::string CommandProblem(const CLI::App& app, int argc, char** argv) {
+    const CLI::App* at = &app;
+    std::string path = "vorlynctl";
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with("-")) {
+            const CLI::Option* option = at->get_option_no_throw(word);
+            if (!option && at != &app) option = app.get_option_no_throw(word);
+            if (option && option->get_type_size() > 0 && word.find('=') == std::string::npos) ++i;
+            continue;
+        }
+        const CLI::App* sub = nullptr;
+        for (const CLI::App* candidate : at->get_subcommands({}))
+            if (candidate->get_name() == word) sub = candidate;
+        if (!sub) {
+            if (at->get_subcommands({}).empty()) return {};
+            return "unknown command \"" + word + "\" for " + path;
+        }
+        at = sub;
+        path += " " + word;
+    }
+    if (at->get_subcommands({}).empty()) return {};
+    std::string names;
+    for (const CLI::App* sub : at->get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    return path + " needs a command: " + names;
+}
+
+int Refuse(const CLI::App& app, const CLI::ParseError& e, int argc, char** argv) {
+    std::string text = e.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) || dynamic_cast<const CLI::RequiredError*>(&e)) {
+        const std::string problem = CommandProblem(app, argc, argv);
+        if (!problem.empty()) text = problem;
+    }
+    std::fprintf(stderr,
+                 "vorlynctl: %s\nRun \"vorlynctl --help\" (or \"vorlynctl COMMAND --help\") for "
+                 "usage.\n",
+                 text.c_str());
+    return exit_code::kUsage;
+}
+
+void ReportTiming(std::chrono::steady_clock::time_point start) {
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double paused = double(CtlClock().PausedMs());
+    std::fprintf(stderr, "timing: wall %.1f ms, pauses %.0f ms, beyond the pauses %.1f ms\n", wall,
+                 paused, wall - paused);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine cl;
-    cl.dataDir = Env("VORLYN_DATA_DIR");
-    cl.userDir = Env("VORLYN_USER_DIR");
-    cl.simulate = Env("VORLYN_SIMULATE") == "1";
-    std::string command;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--data-dir" && i + 1 < argc) {
-            cl.dataDir = argv[++i];
-        } else if (arg == "--user-dir" && i + 1 < argc) {
-            cl.userDir = argv[++i];
-        } else if (arg == "--simulate") {
-            cl.simulate = true;
-        } else if (command.empty()) {
-            command = arg;
-        } else {
-            cl.args.push_back(arg);
-        }
+    const auto start = std::chrono::steady_clock::now();
+    Cli cli;
+    CLI::App app("Reads and changes the profiles and settings of the Vorlyn mouse.", "vorlynctl");
+    app.set_version_flag("--version", "vorlynctl " VORLYN_VERSION);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.require_subcommand(1, 1);
+    // Global options may follow the command too.
+    app.fallthrough();
+    app.footer(
+        "Global options may also follow the command. Exit codes: 0 done, 1 failed, "
+        "2 bad arguments, 4 no device found.\nSee vorlynctl(1).");
+    AddGlobalOptions(app, cli.cl);
+
+    AddConfigCommand(app, cli);
+    AddIniCommand(app, cli);
+    AddTextCommand(app, cli);
+    AddHidParseCommand(app, cli);
+    AddDevicesCommand(app, cli);
+    AddInfoCommand(app, cli);
+    AddProfileCommands(app, cli);
+    AddKeycfgCommand(app, cli);
+    AddMacroCommands(app, cli);
+    AddApplyCommands(app, cli);
+    AddPointerCommand(app, cli);
+    AddDpiCommand(app, cli);
+    AddRateCommands(app, cli);
+    AddLightingCommand(app, cli);
+    AddLiftOffCommand(app, cli);
+    AddButtonCommand(app, cli);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // --help, --version: standard output, exit 0
+    } catch (const CLI::ParseError& e) {
+        return Refuse(app, e, argc, argv);
     }
-    for (const Command& c : kCommands)
-        if (command == c.name) return c.run(cl);
-    return Usage();
+    if (cli.cl.timing) ReportTiming(start);
+    return cli.exitCode;
 }

@@ -177,7 +177,9 @@ std::shared_ptr<HidHandle> SimBackend::Open(const HidInterfaceInfo& info, int* e
         ReadSimFrame(fd, answer, kSimTransferTimeoutMs) != SimWireStatus::Ok ||
         answer.type != SimFrameType::Ok) {
         close(fd);
-        if (error) *error = ENODEV;
+        // A refusal carries its reason (EACCES for a device the user may not open).
+        const bool refused = answer.type == SimFrameType::Error && answer.payload.size() >= 4;
+        if (error) *error = refused ? int(le::U32(answer.payload, 0)) : ENODEV;
         return nullptr;
     }
     return std::make_shared<SimHandle>(info, fd);

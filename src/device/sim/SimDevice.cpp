@@ -137,8 +137,21 @@ SimFaults SimDevice::Faults() const {
     return m_faults;
 }
 
+bool SimDevice::AccessDenied() const {
+    std::lock_guard lock(m_mutex);
+    return m_accessDenied;
+}
+
 bool SimDevice::Set(std::string_view key, std::string_view value, std::string& error) {
     std::lock_guard lock(m_mutex);
+    if (key == "access") {
+        if (value != "granted" && value != "denied") {
+            error = "access: expected granted or denied";
+            return false;
+        }
+        m_accessDenied = value == "denied";
+        return true;
+    }
     return m_model->Set(key, value, error);
 }
 

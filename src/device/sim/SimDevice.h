@@ -45,6 +45,10 @@ public:
     void RemoveInputListener(int id);
     void SendInput(const SimInput& input);
 
+    // Whether the system lets a user open the device ("access=denied" stands for a device node
+    // without the udev rule): a denied device is listed, but opening it fails with EACCES.
+    bool AccessDenied() const;
+
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
     bool Set(std::string_view key, std::string_view value, std::string& error);
@@ -72,6 +76,7 @@ private:
     Clock& m_clock;
     int64_t m_start;
     SimFaults m_faults;
+    bool m_accessDenied = false;
     std::vector<std::string> m_transcript;
     std::function<void(const std::string&)> m_sink;
     std::vector<std::pair<int, InputListener>> m_listeners;

@@ -203,5 +203,9 @@ std::shared_ptr<HidHandle> SimLocalBackend::Open(const HidInterfaceInfo& info, i
         if (error) *error = ENODEV;
         return nullptr;
     }
+    if (m_slots[s].device->AccessDenied()) {
+        if (error) *error = EACCES;
+        return nullptr;
+    }
     return std::make_shared<LocalHandle>(info, m_slots[s].device, m_slots[s].state, m_clock);
 }

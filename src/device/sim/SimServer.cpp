@@ -234,8 +234,8 @@ bool SimServer::HandleClient(Client& client) {
             bool known = false;
             for (const SimInterface& i : m_device->Interfaces())
                 known |= i.number == request.interfaceNumber;
-            if (!known) {
-                WriteSimFrame(fd, ErrorFrame(request, ENODEV));
+            if (!known || m_device->AccessDenied()) {
+                WriteSimFrame(fd, ErrorFrame(request, known ? EACCES : ENODEV));
                 return false;
             }
             client.iface = request.interfaceNumber;

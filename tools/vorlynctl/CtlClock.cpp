@@ -1,0 +1,6 @@
+#include "CtlClock.h"
+
+PauseCountingClock& CtlClock() {
+    static PauseCountingClock clock;
+    return clock;
+}
