@@ -21,7 +21,7 @@
 #include "core/GlobalVar.h"
 #include "core/TextUtil.h"
 #include "device/mouse/MouseApply.h"
-#include "profile/ButtonMenu.h"
+#include "profile/KeyAssign.h"
 #include "profile/KeyFunctions.h"
 #include "profile/KeyNames.h"
 #include "profile/MacroStore.h"
@@ -39,12 +39,12 @@ int ButtonCount() {
     return sensor ? std::clamp(sensor->nKM, 1, int(kMaxKeysPerMode)) : 0;
 }
 
-std::string EntryName(const ButtonMenuEntry& e) {
+std::string EntryName(const keyassign::MenuEntry& e) {
     return e.textId.empty() ? e.text : Tc(e.textId);
 }
 
 // What a menu choice stores when it needs no dialog; nothing (after a message) otherwise.
-std::optional<KeyInfo> EntryKey(const ButtonMenuEntry& e, int& code) {
+std::optional<KeyInfo> EntryKey(const keyassign::MenuEntry& e, int& code) {
     auto refuse = [&](const std::string& text) {
         code = RefuseValue(text);
         return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<KeyInfo> EntryKey(const ButtonMenuEntry& e, int& code) {
     const std::string name = EntryName(e);
     if (cls == uint32_t(FunClass::Macro)) return refuse("give a macro as macro:NAME");
     if (cls == uint32_t(FunClass::Combo)) return refuse("give a key combination as key:CTRL+A");
-    if (e.code == kMenuGameAid || id == fun::kFire || id == fun::kKeySnipe)
+    if (e.code == keyassign::kGameAidCode || id == fun::kFire || id == fun::kKeySnipe)
         return refuse("\"" + name +
                       "\" takes its settings from a dialog of the window; "
                       "vorlynctl cannot set it");
@@ -68,7 +68,7 @@ std::optional<KeyInfo> EntryKey(const ButtonMenuEntry& e, int& code) {
         if (id >= kExKeys || gVar.ms.aExKey[id] == 0) return refuse("Wrong Ex Key Index");
         k.FunID = e.code;
         k.param = uint32_t(gVar.ms.aExKey[id]);
-    } else if (e.code == kMenuGameAidSwitch) {
+    } else if (e.code == keyassign::kGameSwitchCode) {
         k.FunID = MakeFunID(FunClass::Special, fun::kGameAid);
     } else {
         k.FunID = e.code;
@@ -141,9 +141,10 @@ std::optional<KeyInfo> MacroKey(SettingsSession& s, const std::string& name, int
 std::optional<KeyInfo> FunctionKey(SettingsSession& s, const std::string& text, int& code) {
     if (text.starts_with("key:")) return ComboKey(text.substr(4), code);
     if (text.starts_with("macro:")) return MacroKey(s, text.substr(6), code);
-    const auto menu = ButtonMenuEntries(int(s.ModeIndex()));
+    const auto menu =
+        keyassign::FunctionMenuEntries(keyassign::ConfiguredMenuInputs(int(s.ModeIndex()), true));
     std::string names;
-    for (const ButtonMenuEntry& e : menu) {
+    for (const keyassign::MenuEntry& e : menu) {
         const std::string name = EntryName(e);
         const std::string shown = e.submenu == "tc_snipe" ? Tc("tc_snipe") + " - " + e.text : name;
         if (SameName(text, name) || SameName(text, shown)) return EntryKey(e, code);
@@ -156,7 +157,8 @@ std::optional<KeyInfo> FunctionKey(SettingsSession& s, const std::string& text, 
 
 int List(SettingsSession& s, bool json) {
     const ConstMouseMode m = s.View();
-    const size_t set = m.KeySetIndex();
+    // The key set the window shows and an assignment writes.
+    const size_t set = size_t(keyassign::ShownKeySet(s.Profile(), int(s.ModeIndex()), gVar.nMsFw));
     Json list = Json::array();
     Table table({"BUTTON", "FUNCTION"});
     for (int i = 0; i < ButtonCount(); ++i) {
@@ -189,22 +191,19 @@ int Assign(SettingsSession& s, const ButtonArgs& a) {
     const auto key = FunctionKey(s, a.function, code);
     if (!key) return code;
     CMacroStore& macros = *s.Store().macros;
-    AssignContext context{int(s.ModeIndex()),
-                          count,
-                          gVar.nMsFw,
-                          &gButtonTable,
-                          &macros.List(MacroKind::Ordinary),
-                          &macros.List(MacroKind::Recoil)};
-    switch (AssignKeyEntry(s.Profile(), button, *key, context)) {
-        case AssignResult::Stored:
-            return s.SaveAndApply(apply_flags::kKeys);
-        case AssignResult::LeftClickNeeded:
-            PrintError(Tc("tc_ms12"));
-            return exit_code::kFailed;
-        case AssignResult::TooManyMacros:
-            PrintError(Tc("tc_msg26"));
-            return exit_code::kFailed;
-    }
+    keyassign::AssignContext context;
+    context.mode = int(s.ModeIndex());
+    context.msFw = gVar.nMsFw;
+    context.buttonCount = count;
+    context.defaults = &gButtonTable;
+    context.macros = &macros.List(MacroKind::Ordinary);
+    context.bullets = &macros.List(MacroKind::Recoil);
+    for (int m = 0; m < 3; ++m)
+        context.keySets[size_t(m)] = keyassign::ShownKeySet(s.Profile(), m, gVar.nMsFw);
+    const keyassign::AssignOutcome outcome =
+        keyassign::AssignKeyEntry(s.Profile(), context, button, *key);
+    if (outcome == keyassign::AssignOutcome::Stored) return s.SaveAndApply(apply_flags::kKeys);
+    PrintError(Tc(keyassign::RefusalTextId(outcome)));
     return exit_code::kFailed;
 }
 

@@ -16,6 +16,7 @@
 #include "SettingsSession.h"
 #include "Table.h"
 #include "Values.h"
+#include "config/EffectNames.h"
 #include "core/GlobalVar.h"
 #include "core/TextUtil.h"
 #include "device/mouse/GeneralData.h"
@@ -44,24 +45,8 @@ bool TailVariant() {
     return ProtocolVariant(gVar.nMsFw) == 3;
 }
 
-// The catalogue id of an effect's name on the standard lighting page.
 std::string EffectTextId(int effect, int count) {
-    if (effect == count - 1) return "tc_ms_led10";
-    if (effect <= 6) return "tc_ms_led" + std::to_string(effect + 1);
-    switch (effect) {
-        case 7:
-            return TailVariant() ? "tc_ms3_led8" : "tc_ms_led8";
-        case 8:
-            return "tc_ms_led9";
-        case 9:
-            return "tc_ms2_led13";
-        case 10:
-            return TailVariant() ? "tc_ms_led11" : "tc_ms_led10";
-        case 11:
-            return TailVariant() ? "tc_ms_led10" : std::string();
-        default:
-            return {};
-    }
+    return StandardEffectTextId(effect, count, TailVariant());
 }
 
 struct Effect {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "config/EffectNames.h"
 #include "core/GlobalVar.h"
 #include "device/mouse/GeneralData.h"
 #include "profile/ProfileRecord.h"
@@ -20,24 +21,8 @@ bool TailVariant() {
     return ProtocolVariant(gVar.nMsFw) == 3;
 }
 
-// The catalogue id of an effect's name.
 std::string EffectName(int effect, int count) {
-    if (effect == count - 1) return "tc_ms_led10";
-    if (effect <= 6) return "tc_ms_led" + std::to_string(effect + 1);
-    switch (effect) {
-        case 7:
-            return TailVariant() ? "tc_ms3_led8" : "tc_ms_led8";
-        case 8:
-            return "tc_ms_led9";
-        case 9:
-            return "tc_ms2_led13";
-        case 10:
-            return TailVariant() ? "tc_ms_led11" : "tc_ms_led10";
-        case 11:
-            return TailVariant() ? "tc_ms_led10" : std::string();
-        default:
-            return {};
-    }
+    return StandardEffectTextId(effect, count, TailVariant());
 }
 
 QRect SwatchRect(int i) {

@@ -174,13 +174,12 @@ bool IsOpaque(const QImage& image) {
 }
 
 void DrawImageRegion(QPainter& painter, const QImage& image, const QRegion& region) {
-    // Below the height from which the raster engine splits a draw over threads. The painter
-    // clips to the region; its bounding rectangle keeps the number of draws small.
-    constexpr int kSliceRows = 48;
-    const QRect area = region.boundingRect();
-    for (int top = area.top(); top <= area.bottom(); top += kSliceRows) {
-        const QRect slice(area.left(), top, area.width(),
-                          std::min(kSliceRows, area.bottom() + 1 - top));
-        painter.drawImage(slice.topLeft(), image, slice);
+    // One rectangle at a time, clipped to it alone: a clip of a single rectangle lets the raster
+    // engine copy rows directly, where a clip of many rectangles goes span by span (and, for
+    // many spans, through its thread pool).
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), image, rect);
     }
+    painter.setClipping(false);
 }

@@ -59,9 +59,9 @@ QImage CutImagePiece(const QImage& image, int x, int y, int width, int height);
 // coordinates); null when the parent has no background.
 QImage BackgroundPiece(const QImage& parentBackground, const QRect& rect);
 
-// Draws the parts of `image` under `region` at the same place, in slices of a few rows. Qt's raster
-// engine hands a tall draw to its thread pool; for the small areas an animation repaints many times
-// a second, waking those threads costs more than the copy.
+// Draws the parts of `image` under `region` at the same place, rectangle by rectangle. For the
+// small areas an animation repaints many times a second this avoids the raster engine's slow
+// path for complex clips and the wake-ups of its thread pool.
 void DrawImageRegion(QPainter& painter, const QImage& image, const QRegion& region);
 
 // True when every pixel of the image is fully opaque (a widget showing it can skip its parents).

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <sstream>
 
-#include "DesktopSession.h"
+#include "DesktopSuite.h"
 #include "config/SensorCfg.h"
 #include "device/mouse/MouseKeyEncoding.h"
 #include "text/Catalogue.h"
@@ -22,26 +22,12 @@ using test::WaitUntil;
 constexpr int kRowHeight = 20;  // menu rows
 constexpr uint32_t kSensor = 0x3389;
 
-class DesktopButtons : public ::testing::Test {
+class DesktopButtons : public test::DesktopSuite {
 protected:
     static void SetUpTestSuite() {
-        s_session = std::make_unique<DesktopSession>();
-        s_texts.Load(test::BinDir() + "/text.xml");
+        OpenSession();
         BuildSensorResolutions();
     }
-    static void TearDownTestSuite() { s_session.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(S().Ready()) << S().Error(); }
-    void TearDown() override {
-        if (HasFailure() && S().Ready() && S().Running())
-            S().Screenshot(
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-failure");
-        if (S().Running()) S().Quit();
-    }
-
-    static DesktopSession& S() { return *s_session; }
-    static QString T(const char* id) { return QString::fromStdString(s_texts.Text(id)); }
 
     // The product's mouse with key sets, snipe entries and the key snipe; ApplyNow on.
     static void StartStandard() {
@@ -60,12 +46,6 @@ protected:
         ASSERT_TRUE(S().WaitForTrace("status connected")) << S().Diagnostics();
     }
 
-    static UiControl Shown(const QString& name) {
-        std::optional<UiControl> c;
-        WaitUntil([&] { return (c = S().Control(name)) && c->visible; }, 5000);
-        EXPECT_TRUE(c && c->visible) << name.toStdString();
-        return c.value_or(UiControl{});
-    }
     static std::vector<UiControl> ShownMenus() {
         std::vector<UiControl> menus;
         if (const auto map = S().Map())
@@ -162,9 +142,6 @@ protected:
     static bool WaitFlags(size_t count) {
         return WaitUntil([&] { return FlagRequests() >= count; }, 10000);
     }
-
-    static inline std::unique_ptr<DesktopSession> s_session;
-    static inline TextCatalogue s_texts;
 };
 
 QJsonObject KeyOf(const QJsonDocument& profile, int mode, int set, int button) {

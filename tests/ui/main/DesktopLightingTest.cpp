@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <sstream>
 
-#include "DesktopSession.h"
+#include "DesktopSuite.h"
 
 namespace {
 
@@ -16,26 +16,8 @@ using test::DesktopSession;
 using test::UiControl;
 using test::WaitUntil;
 
-class DesktopLighting : public ::testing::Test {
+class DesktopLighting : public test::DesktopSuite {
 protected:
-    static void SetUpTestSuite() { s_session = std::make_unique<DesktopSession>(); }
-    static void TearDownTestSuite() { s_session.reset(); }
-    void SetUp() override { ASSERT_TRUE(S().Ready()) << S().Error(); }
-    void TearDown() override {
-        if (HasFailure() && S().Ready() && S().Running())
-            S().Screenshot(
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-failure");
-        if (S().Running()) S().Quit();
-    }
-    static DesktopSession& S() { return *s_session; }
-
-    static UiControl Shown(const char* name) {
-        std::optional<UiControl> c;
-        WaitUntil([&] { return (c = S().Control(name)) && c->visible; }, 5000);
-        EXPECT_TRUE(c && c->visible) << name;
-        return c.value_or(UiControl{});
-    }
     static int General(size_t i) {
         std::istringstream in(S().DevsimValue("general1"));
         std::vector<int> bytes;
@@ -46,23 +28,6 @@ protected:
     static bool WaitForRequests(size_t count) {
         WaitUntil([&] { return Requests() >= count; }, 8000);
         return Requests() == count;
-    }
-    // Chooses the entry in a row of the open skinned menu.
-    static bool ChooseRow(int row) {
-        std::optional<UiControl> menu;
-        WaitUntil(
-            [&] {
-                const auto map = S().Map();
-                if (!map) return false;
-                for (const auto& v : (*map)["controls"].toArray()) {
-                    const UiControl c = DesktopSession::ToControl(v.toObject());
-                    if (c.className == "SkinMenu" && c.visible) menu = c;
-                }
-                return menu.has_value();
-            },
-            5000);
-        return menu &&
-               S().Click(menu->rect.topLeft() + QPoint(menu->rect.width() / 2, row * 20 + 10));
     }
     // Pixels of the mouse picture that differ between two screenshots.
     static int ChangedPixels(const std::string& a, const std::string& b, const QRect& picture,
@@ -75,11 +40,6 @@ protected:
                 changed += !covered.contains(x, y) && first.pixel(x, y) != second.pixel(x, y);
         return changed;
     }
-    static void Pause(int ms) {
-        WaitUntil([] { return false; }, ms);
-    }
-
-    static inline std::unique_ptr<DesktopSession> s_session;
 };
 
 TEST_F(DesktopLighting, EffectsColoursAndThePreview) {
@@ -92,7 +52,7 @@ TEST_F(DesktopLighting, EffectsColoursAndThePreview) {
 
     // Band wave: the lit parts of the picture move, the rest stays.
     ASSERT_TRUE(S().ClickControl("ledEffect"));
-    ASSERT_TRUE(ChooseRow(0));
+    ASSERT_TRUE(ClickMenuRow(0));
     ASSERT_TRUE(WaitForRequests(++requests)) << S().LogText();
     EXPECT_TRUE(Shown("ledSpeed").visible);
     EXPECT_TRUE(Shown("ledDirectionUp").visible);
@@ -105,7 +65,7 @@ TEST_F(DesktopLighting, EffectsColoursAndThePreview) {
 
     // Static colour with its brightness.
     ASSERT_TRUE(S().ClickControl("ledEffect"));
-    ASSERT_TRUE(ChooseRow(1));
+    ASSERT_TRUE(ClickMenuRow(1));
     ASSERT_TRUE(WaitForRequests(++requests)) << S().LogText();
     const UiControl swatch = Shown("ledSwatch0");
     EXPECT_TRUE(WaitUntil([] { return General(45) == 2; }, 5000)) << S().DevsimDump();
@@ -123,7 +83,7 @@ TEST_F(DesktopLighting, EffectsColoursAndThePreview) {
 
     // Breathing: seven colours; down to one, once more (nothing), then up to three.
     ASSERT_TRUE(S().ClickControl("ledEffect"));
-    ASSERT_TRUE(ChooseRow(2));
+    ASSERT_TRUE(ClickMenuRow(2));
     ASSERT_TRUE(WaitForRequests(++requests));
     EXPECT_TRUE(Shown("ledSwatch6").visible);
     for (int shown = 7; shown > 1; --shown) {

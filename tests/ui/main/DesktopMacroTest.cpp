@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "DesktopSession.h"
+#include "DesktopSuite.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "profile/KeyInfo.h"
@@ -28,26 +28,8 @@ constexpr int kRowHeight = 20;  // rows of the lists and menus
 // Rows of the insert menu with every mouse event and the steps offered.
 enum InsertRow { kStroke = 0, kDelay = 1, kScrollUp = 7 };
 
-class DesktopMacro : public ::testing::Test {
+class DesktopMacro : public test::DesktopSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_session = std::make_unique<DesktopSession>();
-        s_texts.Load(test::BinDir() + "/text.xml");
-    }
-    static void TearDownTestSuite() { s_session.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(S().Ready()) << S().Error(); }
-    void TearDown() override {
-        if (HasFailure() && S().Ready() && S().Running())
-            S().Screenshot(
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-failure");
-        if (S().Running()) S().Quit();
-    }
-
-    static DesktopSession& S() { return *s_session; }
-    static QString T(const char* id) { return QString::fromStdString(s_texts.Text(id)); }
-
     // Starts the program on its macro page with context menus, folders and every mouse event.
     static void StartOnMacroPage(int autoSave, int applyNow = 0) {
         for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
@@ -64,38 +46,6 @@ protected:
         Shown("macroList");
     }
 
-    static UiControl Shown(const char* name) {
-        std::optional<UiControl> c;
-        WaitUntil([&] { return (c = S().Control(name)) && c->visible; }, 5000);
-        EXPECT_TRUE(c && c->visible) << name;
-        return c.value_or(UiControl{});
-    }
-    // The first shown control of a class, or with a caption, in a fresh map.
-    static std::optional<UiControl> ShownWhere(const std::function<bool(const UiControl&)>& match,
-                                               int timeoutMs = 5000) {
-        std::optional<UiControl> found;
-        WaitUntil(
-            [&] {
-                const auto map = S().Map();
-                if (!map) return false;
-                for (const auto& v : (*map)["controls"].toArray()) {
-                    const UiControl c = DesktopSession::ToControl(v.toObject());
-                    if (c.visible && match(c)) {
-                        found = c;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-    static bool ClickMenuRow(int row) {
-        const auto menu = ShownWhere([](const UiControl& c) { return c.className == "SkinMenu"; });
-        if (!menu) return false;
-        return S().Click(menu->rect.topLeft() +
-                         QPoint(menu->rect.width() / 2, row * kRowHeight + kRowHeight / 2));
-    }
     static bool ClickButtonCaptioned(const QString& caption) {
         const auto button = ShownWhere([&](const UiControl& c) {
             return c.className == "CPngBtn" && c.page == "dialog" && c.caption == caption;
@@ -164,9 +114,6 @@ protected:
                              "0.15",    "keyup", "ctrl",  "sleep", "0.15",  "keydown", "b",
                              "sleep",   "1",     "keyup", "b",     "sleep", "0.2"}));
     }
-
-    static inline std::unique_ptr<DesktopSession> s_session;
-    static inline TextCatalogue s_texts;
 };
 
 // Checklist: a macro made from the list's menu, recorded from the keyboard, given a long delay,

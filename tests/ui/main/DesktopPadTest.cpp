@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "DesktopSession.h"
+#include "DesktopSuite.h"
 
 namespace {
 
@@ -43,26 +43,10 @@ std::vector<std::pair<std::string, std::string>> ComboPadKeys(const std::string&
     return keys;
 }
 
-class DesktopPad : public ::testing::Test {
+class DesktopPad : public test::DesktopSuite {
 protected:
-    static void SetUpTestSuite() { s_session = std::make_unique<DesktopSession>(WithPad()); }
-    static void TearDownTestSuite() { s_session.reset(); }
-    void SetUp() override { ASSERT_TRUE(S().Ready()) << S().Error(); }
-    void TearDown() override {
-        if (HasFailure() && S().Ready() && S().Running())
-            S().Screenshot(
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-failure");
-        if (S().Running()) S().Quit();
-    }
-    static DesktopSession& S() { return *s_session; }
+    static void SetUpTestSuite() { OpenSession(WithPad()); }
 
-    static UiControl Shown(const char* name) {
-        std::optional<UiControl> c;
-        WaitUntil([&] { return (c = S().Control(name)) && c->visible; }, 5000);
-        EXPECT_TRUE(c && c->visible) << name;
-        return c.value_or(UiControl{});
-    }
     static bool Hidden(const char* name) {
         const auto c = S().Control(name);
         return !c || !c->visible;
@@ -87,26 +71,10 @@ protected:
     static bool WaitForPadWrites(int count) {
         return WaitUntil([&] { return PadWrites() >= count; }, 8000);
     }
-    // Chooses the entry in a row of the open skinned menu.
-    static bool ChooseRow(int row) {
-        std::optional<UiControl> menu;
-        WaitUntil(
-            [&] {
-                const auto map = S().Map();
-                if (!map) return false;
-                for (const auto& v : (*map)["controls"].toArray()) {
-                    const UiControl c = DesktopSession::ToControl(v.toObject());
-                    if (c.className == "SkinMenu" && c.visible) menu = c;
-                }
-                return menu.has_value();
-            },
-            5000);
-        return menu &&
-               S().Click(menu->rect.topLeft() + QPoint(menu->rect.width() / 2, row * 20 + 10));
-    }
     static bool ChooseEffect(int effect) {
         const int writes = PadWrites();
-        return S().ClickControl("padEffect") && ChooseRow(effect) && WaitForPadWrites(writes + 1);
+        return S().ClickControl("padEffect") && ClickMenuRow(effect) &&
+               WaitForPadWrites(writes + 1);
     }
     // Clicks position `index` of a slider with `positions` positions (thumb 14 px wide).
     static QPoint SliderPoint(const UiControl& slider, int index, int positions) {
@@ -124,11 +92,6 @@ protected:
                 changed += first.pixel(x, y) != second.pixel(x, y);
         return changed;
     }
-    static void Pause(int ms) {
-        WaitUntil([] { return false; }, ms);
-    }
-
-    static inline std::unique_ptr<DesktopSession> s_session;
 };
 
 TEST_F(DesktopPad, EffectsSpeedAndColoursReachThePad) {

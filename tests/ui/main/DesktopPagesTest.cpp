@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <sstream>
 
-#include "DesktopSession.h"
+#include "DesktopSuite.h"
 #include "config/SensorCfg.h"
 
 namespace {
@@ -16,24 +16,12 @@ using test::DesktopSession;
 using test::UiControl;
 using test::WaitUntil;
 
-class DesktopPages : public ::testing::Test {
+class DesktopPages : public test::DesktopSuite {
 protected:
     static void SetUpTestSuite() {
         BuildSensorResolutions();
-        s_session = std::make_unique<DesktopSession>();
+        OpenSession();
     }
-    static void TearDownTestSuite() { s_session.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(S().Ready()) << S().Error(); }
-    void TearDown() override {
-        if (HasFailure() && S().Ready() && S().Running())
-            S().Screenshot(
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-failure");
-        if (S().Running()) S().Quit();
-    }
-
-    static DesktopSession& S() { return *s_session; }
 
     static void StartWith(int applyNow) {
         ASSERT_TRUE(S().SetCfg("OPT", "ApplyNow", std::to_string(applyNow)));
@@ -41,12 +29,6 @@ protected:
         ASSERT_TRUE(S().WaitForTrace("status connected")) << S().Diagnostics();
     }
 
-    static UiControl Shown(const char* name) {
-        std::optional<UiControl> c;
-        WaitUntil([&] { return (c = S().Control(name)) && c->visible; }, 5000);
-        EXPECT_TRUE(c && c->visible) << name;
-        return c.value_or(UiControl{});
-    }
     // The pixel of a slider position: the thumb centres are spaced evenly over the track.
     static QPoint SliderPoint(const UiControl& track, int thumb, int position, int count) {
         const double step = double(track.rect.width() - thumb) / (count - 1);
@@ -74,8 +56,6 @@ protected:
     static QJsonObject ModeOne(const QJsonDocument& profile) {
         return profile["mouse"]["modes"][0].toObject();
     }
-
-    static inline std::unique_ptr<DesktopSession> s_session;
 };
 
 // The report rate waits for Apply when the product applies nothing at once.

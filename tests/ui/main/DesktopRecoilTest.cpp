@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <filesystem>
 
-#include "DesktopSession.h"
+#include "DesktopSuite.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "profile/KeyInfo.h"
@@ -25,26 +25,8 @@ constexpr int kRowHeight = 20;  // rows of the lists and menus
 // The trajectory button's centre in the window with the shipped layout.
 constexpr QPoint kTrajectoryButton(833, 39);
 
-class DesktopRecoil : public ::testing::Test {
+class DesktopRecoil : public test::DesktopSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_session = std::make_unique<DesktopSession>();
-        s_texts.Load(test::BinDir() + "/text.xml");
-    }
-    static void TearDownTestSuite() { s_session.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(S().Ready()) << S().Error(); }
-    void TearDown() override {
-        if (HasFailure() && S().Ready() && S().Running())
-            S().Screenshot(
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "-failure");
-        if (S().Running()) S().Quit();
-    }
-
-    static DesktopSession& S() { return *s_session; }
-    static QString T(const char* id) { return QString::fromStdString(s_texts.Text(id)); }
-
     static void StartProgram() {
         for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
                  {"AutoSaveMacro", "1"}, {"ApplyNow", "1"}, {"MacOperBtn", "0"}, {"MacroDir", "0"}})
@@ -53,36 +35,6 @@ protected:
         ASSERT_TRUE(S().WaitForTrace("status connected")) << S().Diagnostics();
     }
 
-    static UiControl Shown(const char* name) {
-        std::optional<UiControl> c;
-        WaitUntil([&] { return (c = S().Control(name)) && c->visible; }, 5000);
-        EXPECT_TRUE(c && c->visible) << name;
-        return c.value_or(UiControl{});
-    }
-    static std::optional<UiControl> ShownWhere(const std::function<bool(const UiControl&)>& match,
-                                               int timeoutMs = 5000) {
-        std::optional<UiControl> found;
-        WaitUntil(
-            [&] {
-                const auto map = S().Map();
-                if (!map) return false;
-                for (const auto& v : (*map)["controls"].toArray()) {
-                    const UiControl c = DesktopSession::ToControl(v.toObject());
-                    if (c.visible && match(c)) {
-                        found = c;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-    static bool ClickMenuRow(int row) {
-        const auto menu = ShownWhere([](const UiControl& c) { return c.className == "SkinMenu"; });
-        return menu && S().Click(menu->rect.topLeft() +
-                                 QPoint(menu->rect.width() / 2, row * kRowHeight + kRowHeight / 2));
-    }
     // Replaces the text of a box of the generator with typed text.
     static bool TypeInto(const char* box, const std::string& text) {
         return S().ClickControl(box) && S().Key("ctrl+a") && S().Type(text);
@@ -91,9 +43,6 @@ protected:
         const auto c = S().Control(name);
         return c ? c->value.toString() : QString();
     }
-
-    static inline std::unique_ptr<DesktopSession> s_session;
-    static inline TextCatalogue s_texts;
 };
 
 // Checklist: the trajectory button, new, the generator with 60 steps and a pull-down of 200:
