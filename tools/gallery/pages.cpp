@@ -62,11 +62,11 @@ int TakeForm(const std::string& product, const QString& out, const TourForm& for
                 return;
             }
             if (!dialogs && stop.name.starts_with("dialog-")) return;
-            const QString file = QString("%1/%2/%3-%4-%5.png")
-                                     .arg(out, form.name,
-                                          QString::fromStdString(skins[size_t(skin)]),
-                                          QString::fromStdString(languages[language]),
-                                          QString::fromStdString(stop.name));
+            const QString file =
+                QString("%1/%2/%3-%4-%5.png")
+                    .arg(out, form.name, QString::fromStdString(skins[size_t(skin)]),
+                         QString::fromStdString(languages[language]),
+                         QString::fromStdString(stop.name));
             if (stop.widget->grab().toImage().save(file)) ++written;
         });
     }

@@ -141,7 +141,8 @@ bool WriteTourData(const std::string& productDir, const std::string& dataDir,
     for (const TourForm::Edit& e : form.edits) SetKey(lines, e.section, e.key, e.value);
     if (form.pad) {
         const std::string example = ReadText((product / "examples" / "cfg-combo.ini").string());
-        for (const auto& [key, value] : SectionKeys(example, "PAD")) SetKey(lines, "PAD", key, value);
+        for (const auto& [key, value] : SectionKeys(example, "PAD"))
+            SetKey(lines, "PAD", key, value);
     }
     std::error_code ec;
     fs::create_directories(data, ec);
@@ -259,12 +260,12 @@ void PageTour::Visit(const std::function<void(const TourStop&)>& stop) {
         const char* name;
     };
     w.SelectDevice(CVorlynDlg::kDevMouse);
-    for (const Page& page : {Page{CVorlynDlg::kPageLighting, "mouse-lighting"},
-                             Page{CVorlynDlg::kPageDpi, "mouse-dpi"},
-                             Page{CVorlynDlg::kPageSettings, "mouse-settings"},
-                             Page{CVorlynDlg::kPageLiftOff, "mouse-lift-off"},
-                             Page{CVorlynDlg::kPageMacro, "macro"},
-                             Page{CVorlynDlg::kPageTrajectory, "trajectory"}}) {
+    for (const Page& page :
+         {Page{CVorlynDlg::kPageLighting, "mouse-lighting"},
+          Page{CVorlynDlg::kPageDpi, "mouse-dpi"},
+          Page{CVorlynDlg::kPageSettings, "mouse-settings"},
+          Page{CVorlynDlg::kPageLiftOff, "mouse-lift-off"}, Page{CVorlynDlg::kPageMacro, "macro"},
+          Page{CVorlynDlg::kPageTrajectory, "trajectory"}}) {
         // Pages the product does not have are not offered.
         if (page.page == CVorlynDlg::kPageLiftOff && gVar.ms.nShowLOD == 0) continue;
         if (page.page == CVorlynDlg::kPageTrajectory && gVar.nMsFw < 16) continue;
@@ -294,6 +295,13 @@ void PageTour::Visit(const std::function<void(const TourStop&)>& stop) {
         dialog.SetMode(CMsgDlg::kQuestion);
         dialog.SetMessage(Tc("tc_msg6"));
         VisitDialog(dialog, "dialog-message", stop);
+    }
+    {
+        CMsgDlg dialog(&w);
+        dialog.SetMode(CMsgDlg::kKeyCapture);
+        dialog.SetUseCheckBoxes(true);
+        dialog.SetMessage(Tc("tc_msg10"));
+        VisitDialog(dialog, "dialog-key-capture", stop);
     }
     {
         CColorPanelDlg dialog(&w, 0x0000FF, dialogs);

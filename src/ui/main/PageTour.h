@@ -29,8 +29,7 @@ const std::vector<TourForm>& TourForms();
 
 // Lays out a program folder at dataDir: the product's cfg.ini (from productDir) with the form's
 // edits, and links to the product's skins, catalogues and icon. False when cfg.ini is missing.
-bool WriteTourData(const std::string& productDir, const std::string& dataDir,
-                   const TourForm& form);
+bool WriteTourData(const std::string& productDir, const std::string& dataDir, const TourForm& form);
 
 // One stop of the tour: a page or dialog, shown.
 struct TourStop {

@@ -26,9 +26,9 @@
 #include "text/Catalogue.h"
 #include "ui/main/PageTour.h"
 #include "ui/main/VorlynDlg.h"
+#include "ui/main/WindowFixture.h"
 #include "ui/pages/MacroDlg.h"
 #include "ui/skin/SkinImage.h"
-#include "ui/main/WindowFixture.h"
 
 namespace {
 
@@ -115,9 +115,10 @@ void CheckPictures(const std::string& productDir,
         for (const auto& [folder, name] : used) {
             // The fixed folders do not follow the skin: checked with the first one only.
             if (folder != PictureFolder::Skin && s > 0) continue;
-            const std::string dir = productDir + (folder == PictureFolder::Skin  ? skins[s]
-                                                  : folder == PictureFolder::Fixed ? "skins"
-                                                                                   : "skins/mouse") +
+            const std::string dir = productDir +
+                                    (folder == PictureFolder::Skin    ? skins[s]
+                                     : folder == PictureFolder::Fixed ? "skins"
+                                                                      : "skins/mouse") +
                                     "/";
             const std::string where = fs::path(dir).parent_path().filename().string() + "/" + name;
             const std::string found = FindFileNoCase(dir, name);
@@ -140,9 +141,8 @@ void CheckPictures(const std::string& productDir,
                 else if (auto it = firstSkin.find(key);
                          it != firstSkin.end() && it->second != image.size())
                     out.problems.push_back(Format("size of %s is %dx%d, %dx%d in %s", where.c_str(),
-                                                  image.width(), image.height(),
-                                                  it->second.width(), it->second.height(),
-                                                  skins[0].c_str()));
+                                                  image.width(), image.height(), it->second.width(),
+                                                  it->second.height(), skins[0].c_str()));
             }
             if (auto base = StateBase(key)) {
                 auto [it, first] = sets.emplace(*base, std::pair(where, image.size()));
@@ -153,9 +153,9 @@ void CheckPictures(const std::string& productDir,
         }
         if (s > 0) continue;
         // Light masks have the size of the pictures they light.
-        for (const auto& [mask, picture] : {std::pair<std::string, std::string>{"ms_mk.skn",
-                                                                                "mouse_nr.png"},
-                                            {"pd_mk.skn", "pad_nr.png"}})
+        for (const auto& [mask, picture] :
+             {std::pair<std::string, std::string>{"ms_mk.skn", "mouse_nr.png"},
+              {"pd_mk.skn", "pad_nr.png"}})
             if (sizes.count(mask) && sizes.count(picture) && sizes[mask] != sizes[picture])
                 out.problems.push_back(mask + " is not the size of " + picture);
     }
@@ -200,8 +200,10 @@ void Tour(const std::string& productDir, const TourForm& form, int skin, int lan
         if (i > 0) tour.SwitchLanguage((language + i) % languages);
         tour.Visit([](const TourStop& stop) {
             // Painting asks for the texts drawn on the face.
-            if (stop.widget) stop.widget->grab();
-            else ADD_FAILURE() << stop.name << " could not be opened";
+            if (stop.widget)
+                stop.widget->grab();
+            else
+                ADD_FAILURE() << stop.name << " could not be opened";
         });
     }
     EXPECT_EQ(tour.Messages(), std::vector<std::string>()) << form.name;
@@ -233,7 +235,8 @@ TEST_F(Completeness, EveryPageFindsItsPicturesAndTextsInEveryShippedSkinAndLangu
     test::MessageCapture messages;
     UseLog log;
     for (const TourForm& form : TourForms())
-        for (int skin = 0; skin < skins; ++skin) Tour(product, form, skin, skin % languages, languages);
+        for (int skin = 0; skin < skins; ++skin)
+            Tour(product, form, skin, skin % languages, languages);
     // The tour reached what every page uses.
     const auto pictures = log.Pictures();
     for (const char* name : {"pickfundlg.png", "dot_nr.png", "combo_nr.png", "Ledmenu_nr.png",
