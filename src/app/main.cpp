@@ -15,6 +15,7 @@
 #include "platform/SystemPointerSettings.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/AppFont.h"
+#include "ui/main/DriverOptions.h"
 #include "ui/main/InstanceActivation.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/MessageBoxReporter.h"
@@ -51,6 +52,7 @@ void RunMainWindow(CVorlynApp& app) {
     services.pointer = pointer.get();
     services.simDir = simulate ? SimRuntimeDir() : std::string();
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    services.runDriverOptions = DriverOptionsCommand(dialogs, sound.get());
     CVorlynDlg dlg(std::move(services));
     std::unique_ptr<InstanceActivation> activation;
     if (platform::SingleInstance* lock = app.instanceLock()) {

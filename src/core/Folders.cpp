@@ -40,10 +40,16 @@ std::string MatchElement(const std::string& dir, const std::string& element) {
 }  // namespace
 
 std::string GetSkinDir() {
+    if (!gVar.szSkinDirOfRun.empty()) return gVar.szSkinDirOfRun;
     const ListEntry* skin = nullptr;
     if (SelectedEntry(gVar.aSkins, gVar.nSkinsCount, gVar.nSkinsIndex, skin))
         return FindFileNoCase(gExeDir, skin->folder) + "/";
     return FindFileNoCase(gExeDir, "skins") + "/";
+}
+
+void FixSkinDirForRun() {
+    gVar.szSkinDirOfRun.clear();
+    gVar.szSkinDirOfRun = GetSkinDir();
 }
 
 std::string TextCataloguePath() {

@@ -5,8 +5,12 @@
 extern std::string gExeDir;   // product data: cfg.ini, catalogues, skins (the program folder)
 extern std::string gUserDir;  // per-user data: profiles, macros, lang.ini
 
-// Active skin folder: gExeDir + the selected skin's folder + '/', or gExeDir + "skins/".
+// Active skin folder: gExeDir + the selected skin's folder + '/', or gExeDir + "skins/". Once
+// fixed for the run, the folder fixed then.
 std::string GetSkinDir();
+// Fixes the skin folder for the rest of the run (start-up, after lang.ini was read), so that
+// every picture of the run comes from one skin whatever is chosen afterwards.
+void FixSkinDirForRun();
 // The selected language's catalogue: gExeDir + "Text/<folder>/text.xml", or gExeDir + "text.xml".
 std::string TextCataloguePath();
 

@@ -109,6 +109,10 @@ struct GlobalVar {
     std::array<ListEntry, kMaxListEntries> aSkins{};
     int32_t nSkinsIndex = 0;
     int32_t nSkinsCount = 0;
+    // The skin folder of this run, fixed at start-up (FixSkinDirForRun): a skin chosen later
+    // only changes nSkinsIndex, which lang.ini keeps for the next start. Empty: not fixed, the
+    // folder follows nSkinsIndex.
+    std::string szSkinDirOfRun;
 };
 
 extern GlobalVar gVar;

@@ -1,5 +1,6 @@
 #include "text/Catalogue.h"
 
+#include <atomic>
 #include <unordered_map>
 
 #include "core/TextUtil.h"
@@ -8,6 +9,12 @@
 namespace {
 
 const std::string kEmpty;
+std::atomic<TextUseRecorder*> gTextUseRecorder{nullptr};
+
+void NoteUse(std::string_view id) {
+    if (TextUseRecorder* recorder = gTextUseRecorder.load(std::memory_order_acquire))
+        recorder->TextUsed(id);
+}
 
 // The program's caption table, held for the whole run.
 TextCatalogue& Table() {
@@ -65,15 +72,21 @@ bool LoadTextCatalogue(const std::string& path) {
 }
 
 const std::string& Tc(std::string_view id) {
+    NoteUse(id);
     return Table().Text(id);
 }
 
 const std::string& TcNum(std::string_view stem, int n) {
     std::string id(stem);
     id += std::to_string(n);
+    NoteUse(id);
     return Table().Text(id);
 }
 
 const TextCatalogue& CaptionTable() {
     return Table();
+}
+
+void SetTextUseRecorder(TextUseRecorder* recorder) {
+    gTextUseRecorder.store(recorder, std::memory_order_release);
 }

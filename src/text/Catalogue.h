@@ -38,3 +38,13 @@ const std::string& Tc(std::string_view id);
 const std::string& TcNum(std::string_view stem, int n);
 // The program's table itself.
 const TextCatalogue& CaptionTable();
+
+// Told every id the program's table is asked for (Tc, TcNum) while installed: the check of the
+// shipped catalogues learns which ids the pages use. Calls may come from any thread.
+class TextUseRecorder {
+public:
+    virtual ~TextUseRecorder() = default;
+    virtual void TextUsed(std::string_view id) = 0;
+};
+// Installs a recorder (null: none, the program's normal state).
+void SetTextUseRecorder(TextUseRecorder* recorder);

@@ -112,8 +112,8 @@ QImage MainWindow(const Theme& t, int w, int h, bool heightPage) {
     // Page area (rcSubDlg 2,95 .. 1065,760) with a lit top rule.
     const QRectF page(2, 95, 1063, 665);
     QLinearGradient pageFill(0, page.top(), 0, page.bottom());
-    pageFill.setColorAt(0, QColor(0x11, 0x14, 0x1a));
-    pageFill.setColorAt(1, QColor(0x0c, 0x0e, 0x12));
+    pageFill.setColorAt(0, t.pageTop);
+    pageFill.setColorAt(1, t.pageBottom);
     p.fillRect(page, pageFill);
     p.setPen(Qt::NoPen);
     p.setBrush(WithAlpha(Qt::white, 8));

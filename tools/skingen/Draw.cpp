@@ -16,6 +16,9 @@ Theme EmberTheme() {
     Theme t;
     t.accent = QColor(0xff, 0x5a, 0x36);
     t.accentHi = QColor(0xff, 0xb0, 0x8a);
+    // A warmer ground under the pages.
+    t.pageTop = QColor(0x1a, 0x14, 0x13);
+    t.pageBottom = QColor(0x12, 0x0d, 0x0c);
     return t;
 }
 

@@ -20,6 +20,9 @@ struct Theme {
     QColor lineHi{0x3b, 0x43, 0x52};
     QColor glyph{0x86, 0x90, 0xa2};  // icons at rest
     QColor glyphHi{0xe6, 0xeb, 0xf2};
+    // The page area of the main window (top and bottom of its gradient): the pages show it.
+    QColor pageTop{0x11, 0x14, 0x1a};
+    QColor pageBottom{0x0c, 0x0e, 0x12};
 };
 
 Theme DarkTheme();

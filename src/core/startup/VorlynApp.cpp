@@ -89,6 +89,7 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
 
     DeriveDeviceTables(cfg);
     ReadLists(cfg, IniFile::Load(LangIniPath()));
+    FixSkinDirForRun();
 
     LoadTextCatalogue(TextCataloguePath());
     gVar.pszTitle = gVar.szTitle.empty() ? Tc("tc_title") : gVar.szTitle;

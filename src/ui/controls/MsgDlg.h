@@ -8,8 +8,9 @@
 #include <string>
 
 #include "ui/controls/SkinDialog.h"
+#include "ui/controls/UiMapInfo.h"
 
-class CMsgDlg : public CSkinDialog {
+class CMsgDlg : public CSkinDialog, public UiMapInfo {
     Q_OBJECT
 public:
     enum Mode { kUnset = -1, kMessage = 1, kText = 2, kNumber = 3, kKeyCapture = 4, kQuestion = 5 };
@@ -29,6 +30,10 @@ public:
 
     void SetMode(int mode) { m_mode = mode; }
     void SetMessage(const std::string& text) { m_message = text; }
+    // The UI map reports the message as the dialog's value.
+    std::optional<QJsonValue> UiValue() const override {
+        return QJsonValue(QString::fromStdString(m_message));
+    }
     void SetLimit(int limit) { m_limit = limit; }
     void SetSingleKey(bool single) { m_singleKey = single; }
     void SetUseCheckBoxes(bool use) { m_useCheckBoxes = use; }

@@ -18,6 +18,8 @@ const char* FileFilter(FileKind kind) {
             return "mcf(*.mcf)";
         case FileKind::RecoilMacro:
             return "mcb(*.mcb)";
+        case FileKind::Sound:
+            return "wav(*.wav)";
     }
     return "";
 }
@@ -32,6 +34,8 @@ const char* FileExtension(FileKind kind) {
             return ".mcf";
         case FileKind::RecoilMacro:
             return ".mcb";
+        case FileKind::Sound:
+            return ".wav";
     }
     return "";
 }

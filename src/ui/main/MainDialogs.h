@@ -6,7 +6,7 @@
 
 class QWidget;
 
-enum class FileKind { Profile, KeyConfig, Macro, RecoilMacro };
+enum class FileKind { Profile, KeyConfig, Macro, RecoilMacro, Sound };
 
 class MainDialogs {
 public:
@@ -41,7 +41,8 @@ public:
     std::optional<std::string> OpenFolderName(QWidget* owner) override;
 };
 
-// The file-dialog filter of a kind ("bkm(*.bkm)", "kyg(*.kyg)", "mcf(*.mcf)", "mcb(*.mcb)") and
+// The file-dialog filter of a kind ("bkm(*.bkm)", "kyg(*.kyg)", "mcf(*.mcf)", "mcb(*.mcb)",
+// "wav(*.wav)") and
 // its default extension.
 const char* FileFilter(FileKind kind);
 const char* FileExtension(FileKind kind);

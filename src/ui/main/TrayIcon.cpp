@@ -45,6 +45,7 @@ void TrayIcon::Show() {
 
 void TrayIcon::ReloadTexts() {
     m_config->setText(TextOr("tc_config", "Config"));
-    m_options->setText(QStringLiteral("Driver options"));
+    // The driver options are named by what they choose first.
+    m_options->setText(QString::fromStdString(Tc("tc_msg27") + " / " + Tc("tc_msg28")));
     m_exit->setText(TextOr("tc_exit", "Exit"));
 }

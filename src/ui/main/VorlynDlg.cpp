@@ -963,6 +963,9 @@ int CVorlynDlg::Run() {
 void CVorlynDlg::ReloadTexts() {
     m_btnApply.SetCaption(Tc("tc_apply"));
     m_btnRestore.SetCaption(Tc("tc_restore"));
+    // Captions copied from the catalogue when the buttons were made.
+    if (m_btnDevStatus.IsCreated()) SetDevStatus(!m_btnDevStatus.GetCheck());
+    if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated()) m_btnHome.SetCaption(Tc("tc_web"));
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str());
     gVar.szVerCaption = std::string(caption).substr(0, 49);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "core/Folders.h"
@@ -19,6 +20,14 @@ constexpr size_t kPathChars = 260;
 
 std::string CutPath(const std::string& path) {
     return CutToBuffer(path, kPathChars);
+}
+
+std::atomic<PictureUseRecorder*> gPictureUseRecorder{nullptr};
+
+std::string Noted(PictureFolder folder, const std::string& name, std::string path) {
+    if (PictureUseRecorder* recorder = gPictureUseRecorder.load(std::memory_order_acquire))
+        recorder->PictureUsed(folder, name, path);
+    return path;
 }
 
 }  // namespace
@@ -39,7 +48,7 @@ QImage LoadImageFile(const std::string& path) {
 }
 
 std::string SkinFilePathIn(const std::string& skinDir, const std::string& name) {
-    return CutPath(FindFileNoCase(skinDir, name));
+    return Noted(PictureFolder::Skin, name, CutPath(FindFileNoCase(skinDir, name)));
 }
 
 std::string SkinFilePath(const std::string& name) {
@@ -47,7 +56,7 @@ std::string SkinFilePath(const std::string& name) {
 }
 
 std::string FixedSkinFilePathIn(const std::string& exeDir, const std::string& name) {
-    return CutPath(FindFileNoCase(exeDir, "skins/" + name));
+    return Noted(PictureFolder::Fixed, name, CutPath(FindFileNoCase(exeDir, "skins/" + name)));
 }
 
 std::string FixedSkinFilePath(const std::string& name) {
@@ -63,7 +72,8 @@ QImage LoadFixedSkinImage(const std::string& name) {
 }
 
 QImage LoadMouseImage(const std::string& name) {
-    return LoadImageFile(CutPath(FindFileNoCase(gExeDir, "skins/mouse/" + name)));
+    return LoadImageFile(
+        Noted(PictureFolder::Mouse, name, CutPath(FindFileNoCase(gExeDir, "skins/mouse/" + name))));
 }
 
 void CheckStateSizes(const StateImages& images, const std::string& normalName) {
@@ -77,6 +87,10 @@ StateImages LoadStateImages(const std::string& normal, const std::string& hover,
     StateImages images{LoadSkinImage(normal), LoadSkinImage(hover), LoadSkinImage(pressed)};
     CheckStateSizes(images, normal);
     return images;
+}
+
+void SetPictureUseRecorder(PictureUseRecorder* recorder) {
+    gPictureUseRecorder.store(recorder, std::memory_order_release);
 }
 
 QImage CutImagePiece(const QImage& image, int x, int y, int width, int height) {

@@ -30,6 +30,20 @@ std::string FixedSkinFilePath(const std::string& name);
 std::string SkinFilePathIn(const std::string& skinDir, const std::string& name);
 std::string FixedSkinFilePathIn(const std::string& exeDir, const std::string& name);
 QImage LoadSkinImage(const std::string& name);
+
+// Where a picture is looked for: the run's skin folder, the fixed folder "skins", or its
+// subfolder "mouse".
+enum class PictureFolder { Skin, Fixed, Mouse };
+// Told every picture name the program looks up while installed, with the path found for it
+// (the check of the shipped skins learns which pictures the pages use). Any thread.
+class PictureUseRecorder {
+public:
+    virtual ~PictureUseRecorder() = default;
+    virtual void PictureUsed(PictureFolder folder, const std::string& name,
+                             const std::string& path) = 0;
+};
+// Installs a recorder (null: none, the program's normal state).
+void SetPictureUseRecorder(PictureUseRecorder* recorder);
 // Files that stay in the folder "skins" whatever skin is selected: the message dialog, the
 // progress window, the light masks and the pad picture ("%sskins/%s").
 QImage LoadFixedSkinImage(const std::string& name);

@@ -3,19 +3,31 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 
 #include "WindowFixture.h"
 #include "config/IniFile.h"
 #include "core/Folders.h"
+#include "platform/Sound.h"
 #include "profile/ProfileStore.h"
+#include "text/Catalogue.h"
+#include "ui/controls/SkinMenu.h"
 #include "ui/controls/TreeCtrlEx.h"
+#include "ui/main/DriverOptions.h"
 #include "ui/main/NotifyDlg.h"
 #include "ui/main/SessionEnd.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/pages/BulletDlg.h"
+#include "ui/pages/DrvCfgDlg.h"
 #include "ui/pages/KbSettingDlg.h"
+#include "ui/pages/KeyMsDlg.h"
+#include "ui/pages/LedMsDlgStd.h"
+#include "ui/pages/LedPadDlgStd.h"
 #include "ui/pages/MacroDlg.h"
 #include "ui/pages/MsSettingDlg.h"
+#include "ui/pages/PadSettingDlg.h"
+#include "ui/skin/SkinImage.h"
 
 using B = CVorlynDlg::Button;
 
@@ -282,6 +294,201 @@ TEST_F(MainWindow, MissingBackgroundEndsTheStart) {
     EXPECT_FALSE(StartWindow());
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0], "Error: Load skins failed.");
+}
+
+}  // namespace
+
+// ---- Driver options: the dialog run from the window, as the tray runs it ----
+
+namespace {
+
+// A player that only remembers what it was told.
+class FakeSound : public platform::SoundPlayer {
+public:
+    bool PlayLooping(const std::string& path) override {
+        playing = path;
+        return true;
+    }
+    void Stop() override { playing.clear(); }
+    bool Playing() const override { return !playing.empty(); }
+    std::string playing;
+};
+
+class DriverOptions : public test::WindowTest {
+protected:
+    void Open() {
+        gVar.nPadFw = 40;  // the pad page follows the language too
+        PlugMouse();
+        m_driverOptions = DriverOptionsCommand(m_dialogs, &m_sound);
+        ASSERT_TRUE(StartWindow());
+        ASSERT_NE(Dlg().Store().Current(), nullptr);
+        Settle();
+    }
+    static void Settle() {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    }
+    // Opens the dialog from the window and runs `act` in it; act must close it.
+    void Run(const std::function<void(CDrvCfgDlg&)>& act) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CDrvCfgDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            act(*dialog);
+            // A failed expectation must not leave the dialog running.
+            if (dialog->isVisible()) dialog->CloseButton().click();
+        });
+        Dlg().OnDriverOptions();
+        EXPECT_TRUE(ran);
+    }
+    static void Press(CPngBtn& button) {
+        ASSERT_TRUE(button.isVisible());
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        Settle();
+    }
+    // Chooses a list entry with the mouse.
+    static void Choose(CComboBtn& list, int row) {
+        Press(list);
+        SkinMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_LT(row, menu->RowCount());
+        QTest::mouseMove(menu, menu->RowRect(row).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->RowRect(row).center());
+        Settle();
+    }
+    IniFile LangIni() const { return IniFile::Load(gUserDir + "lang.ini"); }
+    std::string WaveFile(const char* name) const { return m_user.Write(name, "RIFF"); }
+
+    FakeSound m_sound;
+};
+
+TEST_F(DriverOptions, OkWritesTheListsAlwaysAndPlaySoundOnlyWhenItChanged) {
+    Open();
+    Run([&](CDrvCfgDlg& d) {
+        EXPECT_FALSE(d.SoundSwitch().GetCheck());
+        Press(d.SoundSwitch());
+        Press(d.OkButton());
+    });
+    EXPECT_EQ(gVar.nPlaySound, 1);
+    EXPECT_EQ(LangIni().GetInt("OPT", "PlaySound", -1), 1);
+    // Second OK with the switch as it is: the lists again, PlaySound not.
+    std::remove((gUserDir + "lang.ini").c_str());
+    Run([&](CDrvCfgDlg& d) {
+        EXPECT_TRUE(d.SoundSwitch().GetCheck());
+        Press(d.OkButton());
+    });
+    EXPECT_EQ(LangIni().GetInt("OPT", "LangIndex", -1), 0);
+    EXPECT_EQ(LangIni().GetInt("OPT", "SkinsIndex", -1), 0);
+    EXPECT_FALSE(LangIni().HasKey("OPT", "PlaySound"));
+}
+
+TEST_F(DriverOptions, PathsAreCheckedKeptAndLimitedToTheField) {
+    Open();
+    const std::string before = WaveFile("before.wav");
+    Dlg().Store().Current()->SetSoundPath(before);
+    // A path that does not exist: the message, and the dialog stays.
+    Run([&](CDrvCfgDlg& d) {
+        d.SoundPathBox()->setText(QString::fromStdString(gUserDir + "missing.wav"));
+        Press(d.OkButton());
+        EXPECT_TRUE(m_dialogs.Shown("Invalid File Path."));
+        EXPECT_TRUE(d.isVisible());
+        // 260 characters do not fit the profile's field with its terminator.
+        d.SoundPathBox()->clear();
+        QTest::keyClicks(d.SoundPathBox(), QString(260, QChar('a')));
+        EXPECT_EQ(d.SoundPathBox()->text().size(), 259);
+        Press(d.CloseButton());
+    });
+    EXPECT_EQ(Dlg().Store().Current()->SoundPath(), before);
+    EXPECT_FALSE(LangIni().Exists());
+    // An empty box with the switch on keeps the profile's path.
+    Run([&](CDrvCfgDlg& d) {
+        d.SoundPathBox()->clear();
+        Press(d.SoundSwitch());
+        Press(d.OkButton());
+    });
+    EXPECT_EQ(Dlg().Store().Current()->SoundPath(), before);
+    EXPECT_EQ(LangIni().GetInt("OPT", "PlaySound", -1), 1);
+    // Browse puts the chosen file in the box; OK stores it.
+    const std::string chosen = WaveFile("chosen.wav");
+    m_dialogs.filePath = chosen;
+    Run([&](CDrvCfgDlg& d) {
+        Press(d.BrowseButton());
+        EXPECT_EQ(m_dialogs.openKinds.back(), FileKind::Sound);
+        Press(d.OkButton());
+    });
+    EXPECT_EQ(Dlg().Store().Current()->SoundPath(), chosen);
+}
+
+TEST_F(DriverOptions, LeavingWithoutOkEndsTheTrialPlayAndBringsBackWhatPlayed) {
+    Open();
+    const std::string profileSound = WaveFile("profile.wav");
+    const std::string trial = WaveFile("trial.wav");
+    Dlg().Store().Current()->SetSoundPath(profileSound);
+    struct Case {
+        const char* what;
+        std::string playingBefore;
+    };
+    for (const Case& c : {Case{"silent before", ""}, Case{"profile sound before", profileSound}}) {
+        SCOPED_TRACE(c.what);
+        m_sound.playing = c.playingBefore;
+        Run([&](CDrvCfgDlg& d) {
+            d.SoundPathBox()->setText(QString::fromStdString(trial));
+            Press(d.SoundSwitch());  // on: the trial plays
+            EXPECT_EQ(m_sound.playing, trial);
+            Press(d.CloseButton());
+        });
+        EXPECT_EQ(m_sound.playing, c.playingBefore);
+        EXPECT_EQ(Dlg().Store().Current()->SoundPath(), profileSound);
+    }
+}
+
+TEST_F(DriverOptions, ALanguageTakesEffectAtOnceButIsKeptOnlyWithOk) {
+    Open();
+    ProfileRecord& profile = *Dlg().Store().Current();
+    const std::vector<uint8_t> assignments(profile.bytes().begin(), profile.bytes().end());
+    CMsSettingDlg& mouse = *Dlg().MouseContainer();
+    auto* lighting = dynamic_cast<CLedMsDlg_DaceStd*>(mouse.LightingPage());
+    ASSERT_NE(lighting, nullptr);
+    const std::string englishEffect = lighting->EffectMenu().List(0).front().text;
+    const std::string englishRow = mouse.ButtonList()->Row(0).Caption();
+    ASSERT_EQ(englishRow, Tc("tc_click"));
+
+    Run([&](CDrvCfgDlg& d) {
+        Choose(d.LanguageList(), 1);  // Deutsch
+        EXPECT_EQ(d.OkButton().Caption(), Tc("tc_ok"));
+        EXPECT_EQ(Tc("tc_msg27"), "Sprache");
+        Press(d.CloseButton());
+    });
+    // This run speaks the new language everywhere; lang.ini is untouched.
+    EXPECT_EQ(gVar.nLangIndex, 1);
+    EXPECT_FALSE(LangIni().Exists());
+    EXPECT_EQ(Dlg().ButtonAt(B::Apply).Caption(), Tc("tc_apply"));
+    EXPECT_NE(Tc("tc_apply"), "Apply");
+    EXPECT_NE(lighting->EffectMenu().List(0).front().text, englishEffect);
+    EXPECT_EQ(mouse.ButtonList()->Row(0).Caption(), Tc("tc_click"));
+    EXPECT_NE(mouse.ButtonList()->Row(0).Caption(), englishRow);
+    EXPECT_EQ(Dlg().MacroPage()->RecordButton().Caption(), Tc("tc_macro_start"));
+    ASSERT_NE(Dlg().PadContainer(), nullptr);
+    EXPECT_EQ(Dlg().PadContainer()->Lighting()->EffectMenu().List(0).front().text,
+              Tc("tc_pad_led1"));
+    EXPECT_EQ(std::vector<uint8_t>(profile.bytes().begin(), profile.bytes().end()), assignments);
+
+    Run([&](CDrvCfgDlg& d) { Press(d.OkButton()); });
+    EXPECT_EQ(LangIni().GetInt("OPT", "LangIndex", -1), 1);
+}
+
+TEST_F(DriverOptions, ASkinChosenWaitsForTheNextStart) {
+    Open();
+    const std::string skinDir = GetSkinDir();
+    Run([&](CDrvCfgDlg& d) {
+        Choose(d.SkinList(), 1);
+        Press(d.OkButton());
+    });
+    EXPECT_EQ(LangIni().GetInt("OPT", "SkinsIndex", -1), 1);
+    EXPECT_EQ(gVar.nSkinsIndex, 1);
+    // Pictures loaded from now on still come from the skin the run started with.
+    EXPECT_EQ(GetSkinDir(), skinDir);
+    EXPECT_EQ(SkinFilePath("exit_nr.png"), skinDir + "exit_nr.png");
 }
 
 }  // namespace
