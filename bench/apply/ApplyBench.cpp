@@ -135,13 +135,12 @@ public:
     DevSimProcess(const std::filesystem::path& dir, int latencyMs) : m_dir(dir.string() + "/") {
         std::filesystem::create_directories(dir);
         const std::string exe =
-            (std::filesystem::canonical("/proc/self/exe").parent_path() / "vorlyn-devsim")
-                .string();
+            (std::filesystem::canonical("/proc/self/exe").parent_path() / "vorlyn-devsim").string();
         const std::string latency = std::to_string(latencyMs);
-        const char* args[] = {exe.c_str(), "--dir",     m_dir.c_str(), "--latency",
-                              latency.c_str(), nullptr};
-        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, const_cast<char**>(args),
-                        environ) != 0)
+        const char* args[] = {exe.c_str(), "--dir",         m_dir.c_str(),
+                              "--latency", latency.c_str(), nullptr};
+        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, const_cast<char**>(args), environ) !=
+            0)
             m_pid = 0;
     }
     ~DevSimProcess() {
@@ -188,9 +187,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Bench.Device.Apply: vorlyn-devsim did not start\n");
         return 1;
     }
-    CDrvDace drv(std::make_shared<HidPort>(
-                     std::vector<std::shared_ptr<HidBackend>>{std::make_shared<SimBackend>(
-                         sim.Dir())}),
+    CDrvDace drv(std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{
+                     std::make_shared<SimBackend>(sim.Dir())}),
                  clock);
     if (drv.FindDev() != 1) {
         std::fprintf(stderr, "Bench.Device.Apply: the simulated mouse was not found\n");

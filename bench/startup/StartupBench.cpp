@@ -144,7 +144,8 @@ int RunStall(int lateMs, ProgramDialogs& dialogs) {
                 startResult, startMs, startStall);
     std::printf("arrival: discovery result %d after %.0f ms, longest event-loop stall %.1f ms\n",
                 arrivalResult, arrivalMs, arrivalStall);
-    const bool ok = startResult == 1 && arrivalResult == 1 && startStall <= 20 && arrivalStall <= 20;
+    const bool ok =
+        startResult == 1 && arrivalResult == 1 && startStall <= 20 && arrivalStall <= 20;
     std::printf("longest stall %.1f ms (target <= 20 ms) %s\n", std::max(startStall, arrivalStall),
                 ok ? "ok" : "MISSED");
     return ok ? 0 : 1;

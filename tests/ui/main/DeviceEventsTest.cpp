@@ -1,14 +1,12 @@
 #include <unistd.h>
 
-#include <algorithm>
-
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "WindowFixture.h"
-#include "ui/pages/SysDlg.h"
 #include "device/HidDev.h"
 #include "device/keyboard/Companion.h"
 #include "device/sim/SimDirectory.h"
@@ -16,6 +14,7 @@
 #include "ui/main/DeviceWatcher.h"
 #include "ui/main/NotifyDlg.h"
 #include "ui/pages/MsSettingDlg.h"
+#include "ui/pages/SysDlg.h"
 
 namespace {
 

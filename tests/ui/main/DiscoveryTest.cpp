@@ -27,7 +27,7 @@ protected:
 
     // A mouse on the system clock whose next `count` answers come `lateMs` late.
     void PlugLateMouse(int lateMs, int count, SimMouseConfig config = ProductMouse()) {
-        UseRealClock();
+        if (!m_deviceClock) UseRealClock();
         PlugMouse(config);
         m_device->SetFaults({.lateMs = lateMs, .lateCount = count});
     }
@@ -180,8 +180,8 @@ TEST_P(DiscoveryMessages, ShownOnceByTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Discovery, DiscoveryMessages,
     // Sensor number 2 is the 0x3050, which the product's cfg.ini has no section for.
-    ::testing::Values(MessageCase{"unsupported", 1, 2, false, true,
-                                  "Sensor 3050 is not supported", 0},
+    ::testing::Values(MessageCase{"unsupported", 1, 2, false, true, "Sensor 3050 is not supported",
+                                  0},
                       MessageCase{"psd", 0, 15, true, false, "Psd Unmatch", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
