@@ -127,8 +127,6 @@ double EncodeMicroseconds(const ProfileRecord& p, MacroList& macros) {
     return us / kRounds;
 }
 
-}  // namespace
-
 // vorlyn-devsim beside this program, hosting one mouse in a private folder while it lives.
 class DevSimProcess {
 public:
