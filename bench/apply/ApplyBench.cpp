@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -130,13 +131,15 @@ double EncodeMicroseconds(const ProfileRecord& p, MacroList& macros) {
 // vorlyn-devsim beside this program, hosting one mouse in a private folder while it lives.
 class DevSimProcess {
 public:
-    DevSimProcess(const std::filesystem::path& dir, int latencyMs) : m_dir(dir.string() + "/") {
+    DevSimProcess(const std::filesystem::path& dir, int latencyMs)
+        : m_dir(dir.string() + "/"), m_transcript(m_dir + "transcript.txt") {
         std::filesystem::create_directories(dir);
         const std::string exe =
             (std::filesystem::canonical("/proc/self/exe").parent_path() / "vorlyn-devsim").string();
         const std::string latency = std::to_string(latencyMs);
-        const char* args[] = {exe.c_str(), "--dir",         m_dir.c_str(),
-                              "--latency", latency.c_str(), nullptr};
+        const char* args[] = {exe.c_str(),     "--dir",        m_dir.c_str(),
+                              "--latency",     latency.c_str(), "--transcript",
+                              m_transcript.c_str(), nullptr};
         if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, const_cast<char**>(args), environ) !=
             0)
             m_pid = 0;
@@ -156,19 +159,21 @@ public:
         }
         return false;
     }
-    // Transfers the mouse has seen since the last call (its transcript, then cleared).
-    long TakeTransfers() const {
-        const auto transcript = SimControl(m_dir, "mouse1", "transcript");
-        SimControl(m_dir, "mouse1", "clear");
-        if (!transcript) return -1;
+    // Transfers the mouse has seen since the last call (the lines its transcript file grew by).
+    long TakeTransfers() {
+        std::ifstream in(m_transcript);
         long lines = 0;
-        for (char c : *transcript) lines += c == '\n';
-        return lines - 1;  // the closing "ok"
+        for (std::string line; std::getline(in, line);) ++lines;
+        const long added = lines - m_seen;
+        m_seen = lines;
+        return added;
     }
     const std::string& Dir() const { return m_dir; }
 
 private:
     std::string m_dir;
+    std::string m_transcript;
+    long m_seen = 0;
     pid_t m_pid = 0;
 };
 
@@ -178,7 +183,7 @@ int main(int argc, char** argv) {
     const int latencyMs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 2;
     Configure();
     CountingClock clock;
-    const DevSimProcess sim(
+    DevSimProcess sim(
         std::filesystem::temp_directory_path() / ("vorlyn-apply-" + std::to_string(getpid())),
         latencyMs);
     if (!sim.Ready()) {
