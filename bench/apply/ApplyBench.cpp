@@ -1,11 +1,25 @@
 // Bench.Device.Apply: a full Apply (flags 0x6F, three modes, ten macros) through the mouse
-// transport to the simulated mouse without reply latency, with real pauses. Prints the ratio
-// of wall time to the sum of the pauses the protocol asks for (target <= 1.05), and the time
-// to encode a whole profile (matrices, macro images and general blocks of three modes).
+// transport to vorlyn-devsim in its own process, whose every answer takes a per-transfer
+// latency like full-speed USB (2 ms by default), with real pauses. Prints the ratio of wall
+// time to what the exchange must take: the pauses the protocol asks for plus the transfers
+// times the latency (target <= 1.02); and the time to encode a whole profile (matrices, macro
+// images and general blocks of three modes).
+//
+//   Bench.Device.Apply [latency ms]
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "config/SensorCfg.h"
 #include "core/GlobalVar.h"
@@ -13,9 +27,8 @@
 #include "device/mouse/DrvDace.h"
 #include "device/mouse/GeneralData.h"
 #include "device/mouse/MouseApply.h"
-#include "device/sim/SimDevice.h"
-#include "device/sim/SimLocalBackend.h"
-#include "device/sim/SimMouseModel.h"
+#include "device/sim/SimBackend.h"
+#include "device/sim/SimDirectory.h"
 #include "profile/MacroStore.h"
 
 namespace {
@@ -115,15 +128,70 @@ double EncodeMicroseconds(const ProfileRecord& p, MacroList& macros) {
     return us / kRounds;
 }
 
+// vorlyn-devsim beside this program, hosting one mouse in a private folder while it lives.
+class DevSimProcess {
+public:
+    DevSimProcess(const std::filesystem::path& dir, int latencyMs)
+        : m_dir(dir.string() + "/"), m_transcript(m_dir + "transcript.txt") {
+        std::filesystem::create_directories(dir);
+        const std::string exe =
+            (std::filesystem::canonical("/proc/self/exe").parent_path() / "vorlyn-devsim").string();
+        const std::string latency = std::to_string(latencyMs);
+        const char* args[] = {exe.c_str(),     "--dir",        m_dir.c_str(),
+                              "--latency",     latency.c_str(), "--transcript",
+                              m_transcript.c_str(), nullptr};
+        if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, const_cast<char**>(args), environ) !=
+            0)
+            m_pid = 0;
+    }
+    ~DevSimProcess() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(m_dir);
+    }
+    // Waits until the mouse answers its control socket.
+    bool Ready() const {
+        for (int i = 0; m_pid > 0 && i < 500; ++i) {
+            if (SimControl(m_dir, "mouse1", "dump")) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // Transfers the mouse has seen since the last call (the lines its transcript file grew by).
+    long TakeTransfers() {
+        std::ifstream in(m_transcript);
+        long lines = 0;
+        for (std::string line; std::getline(in, line);) ++lines;
+        const long added = lines - m_seen;
+        m_seen = lines;
+        return added;
+    }
+    const std::string& Dir() const { return m_dir; }
+
+private:
+    std::string m_dir;
+    std::string m_transcript;
+    long m_seen = 0;
+    pid_t m_pid = 0;
+};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int latencyMs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 2;
     Configure();
     CountingClock clock;
-    auto backend = std::make_shared<SimLocalBackend>(clock);
-    auto device = std::make_shared<SimDevice>(std::make_unique<SimMouseModel>(), clock);
-    backend->Plug(device);
-    CDrvDace drv(std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{backend}),
+    DevSimProcess sim(
+        std::filesystem::temp_directory_path() / ("vorlyn-apply-" + std::to_string(getpid())),
+        latencyMs);
+    if (!sim.Ready()) {
+        std::fprintf(stderr, "Bench.Device.Apply: vorlyn-devsim did not start\n");
+        return 1;
+    }
+    CDrvDace drv(std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{
+                     std::make_shared<SimBackend>(sim.Dir())}),
                  clock);
     if (drv.FindDev() != 1) {
         std::fprintf(stderr, "Bench.Device.Apply: the simulated mouse was not found\n");
@@ -145,19 +213,25 @@ int main() {
 
     constexpr int kRuns = 3;
     double worst = 0;
+    sim.TakeTransfers();
     for (int run = 0; run < kRuns; ++run) {
         reset = 1;
         clock.Reset();
         const auto start = std::chrono::steady_clock::now();
         const int ok = ApplyMouseSetting(&link, clock, request, env);
         const double wall = Ms(std::chrono::steady_clock::now() - start).count();
-        const double ratio = wall / double(clock.Total());
+        const long transfers = sim.TakeTransfers();
+        const double expected = double(clock.Total()) + double(transfers) * latencyMs;
+        const double ratio = wall / expected;
         worst = std::max(worst, ratio);
-        std::printf("apply %d: result %d, wall %.1f ms, mandated pauses %lld ms, ratio %.4f\n",
-                    run + 1, ok, wall, static_cast<long long>(clock.Total()), ratio);
+        std::printf(
+            "apply %d: result %d, wall %.1f ms, mandated pauses %lld ms, %ld transfers x %d ms, "
+            "ratio %.4f\n",
+            run + 1, ok, wall, static_cast<long long>(clock.Total()), transfers, latencyMs, ratio);
+        if (!ok || transfers <= 0) return 1;
     }
     const double encode = EncodeMicroseconds(*profile, macros);
-    std::printf("worst ratio %.4f (target <= 1.05) %s\n", worst, worst <= 1.05 ? "ok" : "MISSED");
+    std::printf("worst ratio %.4f (target <= 1.02) %s\n", worst, worst <= 1.02 ? "ok" : "MISSED");
     std::printf("encoding a whole profile: %.1f us (target well under 1000 us)\n", encode);
-    return worst <= 1.05 ? 0 : 1;
+    return worst <= 1.02 ? 0 : 1;
 }

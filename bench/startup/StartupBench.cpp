@@ -3,7 +3,14 @@
 // while idle. The first start, which makes the default profiles, is reported apart.
 //
 //   Bench.Ui.Startup [runs] [idle seconds]     (QT_QPA_PLATFORM=offscreen works too)
+//   Bench.Ui.Startup --stall [late ms]
 //   VORLYN_SHOT=window.png also saves a picture of the window.
+//
+// --stall: against a simulated mouse whose every answer comes late (150 ms by default, on the
+// system clock), the longest stall of the window's event loop from its first paint until the
+// mouse's discovery has been taken over, and from an arrival of the mouse until the same
+// (target: at most 20 ms each). The window's own building before its first paint is the
+// start-to-first-paint figure above and is not counted here.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -30,6 +37,37 @@
 
 namespace {
 
+// The longest gap between two turns of the event loop while it runs (a 1 ms timer).
+class StallMeter {
+public:
+    StallMeter() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start() {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start(1);
+    }
+    double Stop() {
+        Tick();
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void Tick() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -44,11 +82,81 @@ public:
     }
 };
 
+// Runs the event loop until the window has taken a discovery of the mouse over (or 20 s).
+int WaitForMouseDiscovery(CVorlynDlg& dlg) {
+    int result = CVorlynDlg::kDiscoveryCalledOff;
+    QEventLoop loop;
+    QObject::connect(&dlg, &CVorlynDlg::discovered, &loop, [&](int device, int found) {
+        if (device != CVorlynDlg::kDevMouse) return;
+        result = found;
+        if (found != 0) loop.quit();  // 0: the arrival tries go on
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+int RunStall(int lateMs, ProgramDialogs& dialogs) {
+    auto backend = std::make_shared<SimLocalBackend>();
+    auto port = std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{backend});
+    auto plugLateMouse = [&] {
+        SimMouseConfig mouse;
+        mouse.sensorNumber = 15;
+        auto device = std::make_shared<SimDevice>(std::make_unique<SimMouseModel>(mouse));
+        device->SetFaults({.lateMs = lateMs, .lateCount = 1000000});
+        return backend->Plug(device);
+    };
+    size_t slot = plugLateMouse();
+    MainWindowServices services;
+    services.port = port;
+    services.dialogs = &dialogs;
+    services.watchRealDevices = false;
+    CVorlynDlg dlg(std::move(services));
+    StallMeter meter;
+    QElapsedTimer discovery;
+    {
+        QEventLoop painted;
+        QObject::connect(&dlg, &CVorlynDlg::firstPainted, &painted, [&] {
+            meter.Start();
+            discovery.start();
+            painted.quit();
+        });
+        if (!dlg.Init()) return 1;
+        painted.exec();
+    }
+    const int startResult = WaitForMouseDiscovery(dlg);
+    const double startStall = meter.Stop();
+    const double startMs = double(discovery.nsecsElapsed()) / 1e6;
+
+    backend->Unplug(slot);
+    const QString name = "USB#VID_258A&PID_1007#sim/mouse1";
+    dlg.OnDeviceRemoval(name);
+    slot = plugLateMouse();
+    meter.Start();
+    discovery.start();
+    dlg.OnDeviceArrival(name);
+    const int arrivalResult = WaitForMouseDiscovery(dlg);
+    const double arrivalStall = meter.Stop();
+    const double arrivalMs = double(discovery.nsecsElapsed()) / 1e6;
+
+    std::printf("answers %d ms late\n", lateMs);
+    std::printf("start: discovery result %d after %.0f ms, longest event-loop stall %.1f ms\n",
+                startResult, startMs, startStall);
+    std::printf("arrival: discovery result %d after %.0f ms, longest event-loop stall %.1f ms\n",
+                arrivalResult, arrivalMs, arrivalStall);
+    const bool ok =
+        startResult == 1 && arrivalResult == 1 && startStall <= 20 && arrivalStall <= 20;
+    std::printf("longest stall %.1f ms (target <= 20 ms) %s\n", std::max(startStall, arrivalStall),
+                ok ? "ok" : "MISSED");
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool stall = argc > 1 && std::string(argv[1]) == "--stall";
+    const int runs = argc > 1 && !stall ? std::max(1, std::atoi(argv[1])) : 10;
     const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
     const auto userDir =
@@ -63,6 +171,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     gVar.nTrayIcon = 0;
+    gVar.nSuwnd = 1;
+    if (stall) {
+        QuietDialogs dialogs;
+        const int result = RunStall(argc > 2 ? std::max(0, std::atoi(argv[2])) : 150, dialogs);
+        std::filesystem::remove_all(userDir);
+        return result;
+    }
 
     auto backend = std::make_shared<SimLocalBackend>();
     SimMouseConfig mouse;

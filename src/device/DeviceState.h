@@ -1,7 +1,7 @@
 #pragma once
 // What the mouse last reported: its current mode and, per mode, its current DPI and lift-off
-// level. Written by discovery and by the device-event handling, both on the user-interface
-// thread; read by the pages and the apply encoders.
+// level. Written when a discovery is adopted (CHidDrv::Adopt) and by the device-event handling,
+// both on the user-interface thread in the program; read by the pages and the apply encoders.
 
 #include <array>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "device/apply/ApplyWorkers.h"
 #include "support/TestSupport.h"
@@ -184,6 +186,56 @@ TEST(ApplyWorkerTest, SnapshotIsADeepCopyTakenUnderTheLock) {
     const ApplySource none{nullptr, [] { return static_cast<const ProfileRecord*>(nullptr); },
                            nullptr, nullptr};
     EXPECT_FALSE(TakeSnapshot(none));
+}
+
+}  // namespace
+
+namespace {
+
+// Jobs (the family's discovery) and Applies share the worker's thread: a job runs before an
+// Apply that waits when it is taken up, an Apply requested while a job runs waits for it, and
+// jobs still waiting at the stop are dropped.
+TEST(ApplyWorkerTest, JobsAndAppliesTakeTurnsOnTheWorker) {
+    std::mutex mutex;
+    std::vector<std::string> order;
+    auto note = [&](std::string what) {
+        std::lock_guard lock(mutex);
+        order.push_back(std::move(what));
+    };
+    ApplyWorker worker("mouse", [&](uint32_t flags, const ApplyProgress&) {
+        note("apply " + std::to_string(flags));
+        return ApplyOutcome::Done;
+    });
+    std::promise<void> jobStarted, releaseJob;
+    auto release = releaseJob.get_future().share();
+    worker.Start();
+    worker.Post([&] {
+        jobStarted.set_value();
+        release.wait();
+        note("job 1");
+    });
+    jobStarted.get_future().wait();
+    worker.Request(2);  // while the job runs
+    worker.Post([&] { note("job 2"); });
+    releaseJob.set_value();
+    worker.WaitIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"job 1", "job 2", "apply 2"}));
+    EXPECT_EQ(worker.Runs(), 1);
+
+    std::promise<void> blockerStarted, releaseBlocker;
+    auto unblock = releaseBlocker.get_future().share();
+    worker.Post([&] {
+        blockerStarted.set_value();
+        unblock.wait();
+    });
+    bool dropped = true;
+    worker.Post([&] { dropped = false; });
+    blockerStarted.get_future().wait();
+    std::thread stopper([&] { worker.Stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    releaseBlocker.set_value();
+    stopper.join();
+    EXPECT_TRUE(dropped);
 }
 
 }  // namespace

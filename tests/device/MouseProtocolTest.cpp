@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <numeric>
 
@@ -259,6 +260,65 @@ TEST_F(MouseProtocol, SaneDeviceIsReadyWithItsReadings) {
     const auto sleeps = rig.clock.Sleeps();
     EXPECT_TRUE(std::all_of(sleeps.begin(), sleeps.end(), [](int s) { return s == 20; }));
     EXPECT_EQ(sleeps.size(), 2u * 6);  // psd, mode, debounce and three profiles
+}
+
+// Discovery in two halves: Discover (a device thread) reads and leaves the program's state and
+// the user alone; Adopt (the window's thread) takes the readings over and reports the messages.
+TEST_F(MouseProtocol, DiscoverChangesNothingUntilAdopted) {
+    gVar.ms.nShowDebounce = 3;
+    gVar.ms.nAutoSw = 1;
+    gVar.sensor.cfg[1].nSensorId = 0x3389;
+    gVar.sensor.cfg[1].nDM = 6;
+    gVar.sensor.cfg[1].nMDNUM = 2;
+    MouseRig rig(SimMouseConfig{.sensorNumber = 15, .mode = 3, .debounce = 5, .dpiLevel = 2});
+    test::MessageCapture messages;
+    const auto found = rig.drv->Discover();
+    EXPECT_EQ(found->result, 1);
+    EXPECT_EQ(g_nCurMode, 0);
+    EXPECT_EQ(g_nCurDpiLevel, (std::array<int32_t, 3>{-1, -1, -1}));
+    EXPECT_EQ(gVar.sensor.nSensor, 0x3050u);
+    EXPECT_NE(gVar.nDebounce, 5);
+    EXPECT_TRUE(rig.drv->IsOpen());
+    EXPECT_FALSE(Contains(rig.Transfers(), "cmd SET 05 31"));  // the device's sensor has 2 modes
+    EXPECT_EQ(rig.drv->Adopt(*found), 1);
+    EXPECT_EQ(g_nCurMode, 3);
+    EXPECT_EQ(gVar.sensor.nSensor, 0x3389u);
+    EXPECT_EQ(gVar.nDebounce, 5);
+    EXPECT_EQ(g_nCurDpiLevel, (std::array<int32_t, 3>{2, 2, -1}));
+    EXPECT_TRUE(messages.messages().empty());
+
+    // A refusal's message waits for Adopt too, and goes to the sink given there.
+    MouseRig refused(SimMouseConfig{.refusePsd = true});
+    gVar.ms.nAutoSw = 0;
+    const auto no = refused.drv->Discover();
+    EXPECT_EQ(no->result, -1);
+    EXPECT_TRUE(messages.messages().empty());
+    std::vector<DeviceMessage> sunk;
+    EXPECT_EQ(refused.drv->Adopt(*no, [&](const DeviceMessage& m) { sunk.push_back(m); }), -1);
+    EXPECT_EQ(sunk, (std::vector<DeviceMessage>{{DeviceMessage::Kind::Warning, "Psd Unmatch"}}));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A discovery called off (the mouse left, the window closes) stops at its next transfer:
+// no further tries, no pauses after a failure.
+TEST_F(MouseProtocol, CalledOffDiscoveryStopsAtOnce) {
+    MouseRig rig;
+    rig.device->SetFaults({.failNext = 100});
+    std::atomic<bool> cancelled = true;
+    {
+        TransferCancelScope scope(cancelled);
+        const auto found = rig.drv->Discover();
+        EXPECT_NE(found->result, 1);
+    }
+    const auto sleeps = rig.clock.Sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), CHidDrv::kTransferPauseMs), 0);
+    EXPECT_TRUE(rig.device->Transcript().empty());
+    EXPECT_FALSE(TransferCancelScope::Cancelled());  // the scope ended with its block
+    // Without a scope every transfer keeps its three tries.
+    rig.clock.ClearSleeps();
+    EXPECT_NE(rig.drv->FindDev(), 1);
+    const auto later = rig.clock.Sleeps();
+    EXPECT_GE(std::count(later.begin(), later.end(), CHidDrv::kTransferPauseMs), 3);
 }
 
 TEST_F(MouseProtocol, DebounceBelowTheFirstChoiceTakesTheDefault) {

@@ -1,12 +1,14 @@
 // vorlyn-devsim: hosts one simulated device until "quit", SIGINT or SIGTERM.
 //
 //   vorlyn-devsim [--dir DIR] [--name NAME] [--set KEY=VALUE]... [--fault COMMAND]...
-//                 [--transcript FILE]
+//                 [--latency MS] [--transcript FILE]
 //   vorlyn-devsim --ctl [--dir DIR] [--name NAME] COMMAND...
 //
 // Control commands (from standard input, the control socket "<name>.ctl", or --ctl):
 //   plug | unplug | quit | status
 //   fail [N] | late MS [N] | disconnect          fault injection for the next transfers
+//   latency MS                                   every answer this late (--latency: from the
+//                                                start; 1 to 2 ms is like full-speed USB)
 //   transcript | clear | dump                    what reached the device, and its state
 //   set KEY=VALUE                                change a device setting
 //   press dpi|rate|lod|mode N | input HEX        the mouse sends an event report
@@ -40,7 +42,7 @@ int Usage() {
     std::fprintf(
         stderr,
         "usage: vorlyn-devsim [--dir DIR] [--name NAME] [--set KEY=VALUE]... [--fault COMMAND]...\n"
-        "                     [--transcript FILE]\n"
+        "                     [--latency MS] [--transcript FILE]\n"
         "       vorlyn-devsim --ctl [--dir DIR] [--name NAME] COMMAND...\n");
     return 2;
 }
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
             sets.push_back(argv[++i]);
         } else if (arg == "--fault" && hasValue) {
             faults.push_back(argv[++i]);
+        } else if (arg == "--latency" && hasValue) {
+            faults.push_back(std::string("latency ") + argv[++i]);
         } else if (arg == "--transcript" && hasValue) {
             transcriptPath = argv[++i];
         } else if (arg == "--ctl") {

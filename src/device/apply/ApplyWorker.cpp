@@ -35,6 +35,14 @@ void ApplyWorker::Request(uint32_t flags) {
     m_wake.notify_all();
 }
 
+void ApplyWorker::Post(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
 bool ApplyWorker::RequestUnlessBusy(uint32_t flags) {
     {
         std::lock_guard lock(m_mutex);
@@ -58,15 +66,27 @@ int ApplyWorker::Runs() const {
 
 void ApplyWorker::WaitIdle() {
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return (!m_pending && !m_busy) || m_exit; });
+    m_idle.wait(lock,
+                [this] { return (!m_pending && !m_busy && m_jobs.empty() && !m_inJob) || m_exit; });
 }
 
 void ApplyWorker::Loop() {
     DebugLog("ApplyThread Start");
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_pending || m_exit; });
+        m_wake.wait(lock, [this] { return m_pending || !m_jobs.empty() || m_exit; });
         if (m_exit) break;
+        if (!m_jobs.empty()) {
+            const std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_inJob = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_inJob = false;
+            m_idle.notify_all();
+            continue;
+        }
         const uint32_t flags = m_pendingFlags;
         m_pendingFlags = 0;
         m_pending = false;
@@ -87,6 +107,7 @@ void ApplyWorker::Loop() {
         ++m_runs;
         m_idle.notify_all();
     }
+    m_jobs.clear();
     m_idle.notify_all();
     DebugLog("thread exit");
 }

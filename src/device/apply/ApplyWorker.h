@@ -7,8 +7,14 @@
 // waiting ones, so no part of either request is lost; requests made while an Apply runs wait
 // for it and then run once with their merged flags. Stopping the worker wakes it and waits for
 // the running Apply to end.
+//
+// The worker is the family's device thread: other device work (the discovery of the device)
+// is posted to it as jobs, so that it never runs at the same time as an Apply of the family.
+// Jobs run in the order posted, each before an Apply that waits when it is taken up; jobs
+// still waiting when the worker stops are dropped.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -43,11 +49,13 @@ public:
     void Stop();
 
     void Request(uint32_t flags);
+    // Runs the job on the worker thread (after the jobs posted before it).
+    void Post(std::function<void()> job);
     // The request is dropped (false) while an Apply runs.
     bool RequestUnlessBusy(uint32_t flags);
 
     bool Busy() const;
-    // Waits until nothing is pending and no Apply runs (vorlynctl and tests).
+    // Waits until nothing is pending and neither an Apply nor a job runs (vorlynctl and tests).
     void WaitIdle();
     // Number of Applies run so far.
     int Runs() const;
@@ -64,6 +72,8 @@ private:
     uint32_t m_pendingFlags = 0;
     bool m_pending = false;
     bool m_busy = false;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_inJob = false;
     bool m_exit = false;
     int m_runs = 0;
     std::thread m_thread;

@@ -78,8 +78,17 @@ uint32_t CDrvDace::Probe() {
 }
 
 int CDrvDace::FindDev() {
-    m_discovery = {};
-    if (!m_port) return Conclude(0, "no HID port");
+    return Adopt(*Discover());
+}
+
+std::unique_ptr<DiscoveryFindings> CDrvDace::Discover() {
+    auto found = std::make_unique<DaceDiscovery>();
+    auto conclude = [&](int result, std::string reason) {
+        found->result = result;
+        found->reason = std::move(reason);
+        return std::move(found);
+    };
+    if (!m_port) return conclude(0, "no HID port");
     Handles h;
     bool commandOnly = false, dataOnly = false;  // for the reason when nothing fits
     for (uint16_t pid : CandidatePids(gVar.ms.nPID)) {
@@ -88,7 +97,7 @@ int CDrvDace::FindDev() {
         commandOnly |= h.cmd && !h.data;
         dataOnly |= h.data && !h.cmd;
         if (h.cmd && h.data) {
-            m_discovery.productId = pid;
+            found->productId = pid;
             break;
         }
     }
@@ -96,14 +105,14 @@ int CDrvDace::FindDev() {
              HandleLogId(h.notify));
     if (!h.cmd || !h.data) {
         ClearHandle();
-        return Conclude(0, commandOnly ? "no data interface"
+        return conclude(0, commandOnly ? "no data interface"
                            : dataOnly  ? "no command interface"
                                        : "no device");
     }
-    m_discovery.opened = true;
-    m_discovery.backend = h.cmd->Info().backend;
-    m_discovery.path = h.cmd->Info().path;
-    m_discovery.hasEventInterface = h.notify != nullptr;
+    found->opened = true;
+    found->backend = h.cmd->Info().backend;
+    found->path = h.cmd->Info().path;
+    found->hasEventInterface = h.notify != nullptr;
     {
         std::lock_guard lock(m_mutex);
         m_hCmd = h.cmd;
@@ -111,38 +120,61 @@ int CDrvDace::FindDev() {
         m_hNotify = h.notify;
     }
     m_changed.notify_all();
-    const int result = CheckDevice();
-    return Conclude(result, m_discovery.reason);
+    found->result = CheckDevice(*found);
+    return found;
 }
 
-int CDrvDace::Conclude(int result, std::string reason) {
-    m_discovery.result = result;
-    m_discovery.reason = std::move(reason);
-    return result;
+int CDrvDace::Adopt(const DiscoveryFindings& findings, const DeviceMessageSink& sink) {
+    const auto* found = dynamic_cast<const DaceDiscovery*>(&findings);
+    if (!found) return CHidDrv::Adopt(findings, sink);
+    m_discovery = *found;
+    if (found->mode >= 0) g_nCurMode = found->mode;
+    if (found->debounce) gVar.nDebounce = *found->debounce;
+    if (found->result == 1 && found->switchSensor) set_cur_sensor(found->sensorId);
+    for (size_t m = 0; m < 3; ++m) {
+        if (found->dpiLevel[m]) g_nCurDpiLevel[m] = *found->dpiLevel[m];
+        if (found->lodLevel[m]) g_nCurLODLevel[m] = *found->lodLevel[m];
+    }
+    if (found->result == 1) {
+        DebugLog("g_nCurDpiLevel = %d, %d, %d", g_nCurDpiLevel[0], g_nCurDpiLevel[1],
+                 g_nCurDpiLevel[2]);
+        if (gVar.ms.nShowLOD)
+            DebugLog("g_nCurLODLevel = %d, %d, %d", g_nCurLODLevel[0], g_nCurLODLevel[1],
+                     g_nCurLODLevel[2]);
+    }
+    if (sink) return CHidDrv::Adopt(findings, sink);
+    // The program messages go to this transport's dialogs.
+    return CHidDrv::Adopt(findings, [this](const DeviceMessage& message) {
+        if (message.kind == DeviceMessage::Kind::Program)
+            m_dialogs.Show(message.text);
+        else
+            ReportWarning(message.text);
+    });
 }
 
-int CDrvDace::CheckDevice() {
+int CDrvDace::CheckDevice(DaceDiscovery& found) {
+    using Kind = DeviceMessage::Kind;
     // 1. Access code.
     m_clock.SleepMs(m_nReplyDelay);
     std::array<uint8_t, 4> code{};
-    m_discovery.psd = GetPsd();
-    if (m_discovery.psd) {
-        code = *m_discovery.psd;
+    found.psd = GetPsd();
+    if (found.psd) {
+        code = *found.psd;
     } else {
         DebugLog("FindDev: GetPsd, err=0x%x",
                  unsigned(CommandHandle() ? CommandHandle()->LastError() : 0));
-        ReportWarning("GetPsd Err");
+        found.messages.push_back({Kind::Warning, "GetPsd Err"});
     }
     // 2. The configured code must match, unless it is all zero.
     const auto& want = gVar.ms.aPsd;
     const bool checkPsd = want != std::array<uint8_t, 4>{};
-    m_discovery.psdCheck = !checkPsd      ? DaceDiscovery::PsdCheck::Skipped
-                           : want == code ? DaceDiscovery::PsdCheck::Match
-                                          : DaceDiscovery::PsdCheck::Mismatch;
+    found.psdCheck = !checkPsd      ? DaceDiscovery::PsdCheck::Skipped
+                     : want == code ? DaceDiscovery::PsdCheck::Match
+                                    : DaceDiscovery::PsdCheck::Mismatch;
     if (checkPsd && want != code) {
         DebugLog("FindDev: device password does not match");
-        m_discovery.reason = "Psd Unmatch";
-        ReportWarning("Psd Unmatch");
+        found.reason = "Psd Unmatch";
+        found.messages.push_back({Kind::Warning, "Psd Unmatch"});
         ClearHandle();
         return -1;
     }
@@ -150,16 +182,15 @@ int CDrvDace::CheckDevice() {
     m_clock.SleepMs(m_nReplyDelay);
     const int mode = GetMode();
     m_nCurMode = mode;
-    g_nCurMode = mode;
-    m_discovery.mode = mode;
+    found.mode = mode;
     DebugLog("FindDev: GetMode= %d", mode);
     // 4. Debounce.
     if (gVar.ms.nShowDebounce) {
         m_clock.SleepMs(m_nReplyDelay);
-        gVar.nDebounce = GetDebounce();
-        DebugLog("GetDebounce: %d", gVar.nDebounce);
-        if (gVar.nDebounce < gVar.ms.aDebounceVal[0]) gVar.nDebounce = gVar.ms.nShowDebounce;
-        m_discovery.debounce = gVar.nDebounce;
+        int debounce = GetDebounce();
+        DebugLog("GetDebounce: %d", debounce);
+        if (debounce < gVar.ms.aDebounceVal[0]) debounce = gVar.ms.nShowDebounce;
+        found.debounce = debounce;
     }
     // 5. General data of mode 1.
     m_clock.SleepMs(m_nReplyDelay);
@@ -168,7 +199,7 @@ int CDrvDace::CheckDevice() {
         DebugLog("FindDev: Get general data error, err=0x%x",
                  unsigned(DataHandle() ? DataHandle()->LastError() : 0));
         ClearHandle();
-        m_discovery.reason = "general data unreadable";
+        found.reason = "general data unreadable";
         return 0;
     }
     DebugLog("GetProfile");
@@ -176,72 +207,70 @@ int CDrvDace::CheckDevice() {
     // 6. Sensor.
     const uint32_t sensor = GetSenosr(dace::SensorNumber(general));
     DebugLog("nMsSensor=0x%x, bAutoSwitch=%x", unsigned(sensor), unsigned(gVar.ms.nAutoSw));
-    m_discovery.sensorId = sensor;
+    found.sensorId = sensor;
     if (sensor == 0) {
-        ReportWarning("     Senr error    ");
-        m_discovery.reason = "Senr error";
+        found.messages.push_back({Kind::Warning, "     Senr error    "});
+        found.reason = "Senr error";
         // The device is refused: its handles are closed too, so nothing writes to it.
         ClearHandle();
         return -1;
     }
+    const SensorCfg* cfg = nullptr;
     if (gVar.ms.nAutoSw) {
-        if (!FindSensorCfg(sensor)) {
-            m_discovery.reason = Format("Sensor %04x is not supported", unsigned(sensor));
-            m_dialogs.Show(m_discovery.reason);
+        cfg = FindSensorCfg(sensor);
+        if (!cfg) {
+            found.reason = Format("Sensor %04x is not supported", unsigned(sensor));
+            found.messages.push_back({Kind::Program, found.reason});
             ClearHandle();
             return 0;
         }
-        set_cur_sensor(sensor);
+        found.switchSensor = true;
     } else if (sensor != gVar.sensor.nSensor) {
         const std::string text = Format("Sensor unmatch: dev=0x%04x, cfg=0x%04x", unsigned(sensor),
                                         unsigned(gVar.sensor.nSensor));
         DebugLog("%s", text.c_str());
-        ReportWarning(text);
-        m_discovery.reason = text;
+        found.messages.push_back({Kind::Warning, text});
+        found.reason = text;
         ClearHandle();
         return -1;
+    } else {
+        cfg = CurrentSensorCfg();
     }
-    // 7, 8. Current levels of mode 1.
-    ReadModeLevels(1, general);
+    // 7, 8. Current levels of mode 1, for the sensor the device has.
+    const int levelCount = cfg ? cfg->nDM : 0;
+    ReadModeLevels(1, general, levelCount, found);
     // 9. The other modes.
-    const SensorCfg* cfg = CurrentSensorCfg();
     const int modes = cfg ? cfg->nMDNUM : 3;
     if (modes > 1) {
         m_clock.SleepMs(m_nReplyDelay);
-        if (GetProfile(2, general)) ReadModeLevels(2, general);
+        if (GetProfile(2, general)) ReadModeLevels(2, general, levelCount, found);
     }
     if (modes > 2) {
         m_clock.SleepMs(m_nReplyDelay);
-        if (GetProfile(3, general)) ReadModeLevels(3, general);
+        if (GetProfile(3, general)) ReadModeLevels(3, general, levelCount, found);
     }
-    // 10.
-    DebugLog("g_nCurDpiLevel = %d, %d, %d", g_nCurDpiLevel[0], g_nCurDpiLevel[1],
-             g_nCurDpiLevel[2]);
-    if (gVar.ms.nShowLOD)
-        DebugLog("g_nCurLODLevel = %d, %d, %d", g_nCurLODLevel[0], g_nCurLODLevel[1],
-                 g_nCurLODLevel[2]);
+    // 10. The levels are logged when the program takes them over.
     return 1;
 }
 
-void CDrvDace::ReadModeLevels(int mode, std::span<const uint8_t> general) {
+void CDrvDace::ReadModeLevels(int mode, std::span<const uint8_t> general, int levelCount,
+                              DaceDiscovery& found) {
     const size_t m = size_t(mode - 1);
     if (gVar.ms.nShowLOD) {
         if (m_nVariant == 4 && !gVar.ms.nLODBar && mode <= 2) {
             m_clock.SleepMs(m_nReplyDelay);
             std::array<uint8_t, dace::kAnswerSize> lod{};
             if (GetLOD(mode, lod)) {
-                g_nCurLODLevel[m] = dace::LodLevelFromBlock(lod);
+                found.lodLevel[m] = dace::LodLevelFromBlock(lod);
             } else {
                 DebugLog("GetLOD %d, Err=%d", mode, DataHandle() ? DataHandle()->LastError() : 0);
             }
         } else if (const auto level = dace::CurrentLodLevel(general)) {
-            g_nCurLODLevel[m] = *level;
+            found.lodLevel[m] = *level;
         }
     }
-    const SensorCfg* cfg = CurrentSensorCfg();
-    const int levelCount = cfg ? cfg->nDM : 0;
     if (const auto level = dace::CurrentDpiLevel(general, m_nVariant, levelCount)) {
-        g_nCurDpiLevel[m] = *level;
+        found.dpiLevel[m] = *level;
     } else if (m_nVariant == 4) {
         DebugLog("Get wrong curdpi");
     }

@@ -18,8 +18,9 @@
 #include "device/mouse/DaceReports.h"
 #include "profile/UserDialogs.h"
 
-// What the last FindDev saw, for the command line and the logs.
-struct DaceDiscovery {
+// What a discovery of the mouse saw: for the command line and the logs, and the readings the
+// program takes over when it adopts the discovery (Adopt).
+struct DaceDiscovery : DiscoveryFindings {
     bool opened = false;  // command and data interfaces found
     std::string backend;  // of the command interface
     std::string path;
@@ -28,9 +29,12 @@ struct DaceDiscovery {
     std::optional<std::array<uint8_t, 4>> psd;  // the code the device reported
     enum class PsdCheck { NotRun, Skipped, Match, Mismatch } psdCheck = PsdCheck::NotRun;
     int mode = -1;
-    std::optional<int> debounce;
+    std::optional<int> debounce;  // as the program keeps it (below the list: "ShowDebounce")
     uint32_t sensorId = 0;
-    int result = 0;
+    bool switchSensor = false;  // "AutoSw": the device's sensor becomes the current one
+    // Current DPI and lift-off levels of modes 1 to 3 (none: not read, the old value stays).
+    std::array<std::optional<int>, 3> dpiLevel;
+    std::array<std::optional<int>, 3> lodLevel;
     std::string reason;  // why the device was refused or is not usable
 };
 
@@ -40,6 +44,10 @@ public:
     ~CDrvDace() override;
 
     int FindDev() override;
+    std::unique_ptr<DiscoveryFindings> Discover() override;
+    // Makes the readings the program's (current mode, debounce, sensor, levels) and reports
+    // the messages; the reports go to the sink, else to the dialogs given below.
+    int Adopt(const DiscoveryFindings& findings, const DeviceMessageSink& sink = {}) override;
     uint32_t Probe() override;
     int Start(DeviceEventSink owner) override;
     int Stop() override;
@@ -89,9 +97,9 @@ private:
               const std::shared_ptr<HidHandle>& handle);
     int Query(const dace::Command& cmd);
     // The checks after the interfaces are open.
-    int CheckDevice();
-    int Conclude(int result, std::string reason);
-    void ReadModeLevels(int mode, std::span<const uint8_t> general);
+    int CheckDevice(DaceDiscovery& found);
+    void ReadModeLevels(int mode, std::span<const uint8_t> general, int levelCount,
+                        DaceDiscovery& found);
     void ServiceThread();
 
     int m_nVariant;

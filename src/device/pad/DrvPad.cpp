@@ -26,6 +26,16 @@ CDrvPad::~CDrvPad() {
 }
 
 int CDrvPad::FindDev() {
+    return Adopt(*Discover());
+}
+
+std::unique_ptr<DiscoveryFindings> CDrvPad::Discover() {
+    auto found = std::make_unique<DiscoveryFindings>();
+    found->result = Open(found->messages);
+    return found;
+}
+
+int CDrvPad::Open(std::vector<DeviceMessage>& messages) {
     ClearHandle();
     if (!m_port) return 0;
     const std::string text = HidDeviceText(gVar.pad.nVID, gVar.pad.nPID);
@@ -52,7 +62,8 @@ int CDrvPad::FindDev() {
     if (PadAccessCodeMismatch(block)) {
         // Neither code is shown or logged.
         DebugLog("FindDev: pad access code mismatch");
-        ReportWarning("The access code of the mouse pad does not match.");
+        messages.push_back(
+            {DeviceMessage::Kind::Warning, "The access code of the mouse pad does not match."});
         ClearHandle();
         return 0;
     }

@@ -14,6 +14,7 @@ public:
     ~CDrvPad() override;
 
     int FindDev() override;
+    std::unique_ptr<DiscoveryFindings> Discover() override;
     std::shared_ptr<HidHandle> CommandHandle() const override;
     void ClearHandle() override;
 
@@ -23,6 +24,9 @@ public:
     int LastError() const { return m_nLastError; }
 
 private:
+    // Opens the interface and checks the access code; the messages are kept for Adopt.
+    int Open(std::vector<DeviceMessage>& messages);
+
     mutable std::mutex m_mutex;  // guards the handle
     std::shared_ptr<HidHandle> m_hGeneral;
     int m_nLastError = 0;

@@ -69,6 +69,7 @@ SimTransfer SimDevice::TakeFault() {
         t.outcome = SimOutcome::Fail;
         return t;
     }
+    t.delayMs = m_faults.latencyMs;
     if (m_faults.lateCount > 0) {
         --m_faults.lateCount;
         t.delayMs = m_faults.lateMs;
@@ -180,6 +181,16 @@ bool SimDevice::Control(const std::string& line, std::string& reply) {
         } else {
             m_faults.failNext = n;
         }
+        return true;
+    }
+    if (cmd == "latency") {
+        int ms = 0;
+        if (words.size() != 2 || !ParseCount(words[1], ms)) {
+            reply = "usage: latency MS";
+            return false;
+        }
+        std::lock_guard lock(m_mutex);
+        m_faults.latencyMs = ms;
         return true;
     }
     if (cmd == "disconnect") {

@@ -25,6 +25,7 @@ struct SimFaults {
     int lateMs = 0;               // answer this late ...
     int lateCount = 0;            // ... for the next N transfers
     bool disconnectNext = false;  // the device goes away in the middle of the next transfer
+    int latencyMs = 0;            // every answer this late (the bus), unless a late one is due
 };
 
 class SimDevice {
@@ -53,7 +54,7 @@ public:
     SimFaults Faults() const;
     bool Set(std::string_view key, std::string_view value, std::string& error);
 
-    // Runs a text command ("fail 2", "late 500", "disconnect", "transcript", "dump",
+    // Runs a text command ("fail 2", "late 500", "latency 2", "disconnect", "transcript", "dump",
     // "clear", or a model command). Returns false with the reason in reply when refused.
     // plug/unplug/quit belong to the host and are not handled here.
     bool Control(const std::string& line, std::string& reply);

@@ -101,6 +101,8 @@ private:
             m_clock.SleepMs(kSimTransferTimeoutMs);
             return Fail(ETIMEDOUT);
         }
+        // A late answer keeps the transfer waiting (on a manual clock it only moves the time).
+        if (t.delayMs > 0) m_clock.SleepMs(t.delayMs);
         return true;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Simulated devices in the same process, without sockets: the backend of the unit tests.
-// A transfer answered later than kSimTransferTimeoutMs fails as it would through the socket;
-// the time is taken from the device's clock, so nothing sleeps.
+// A transfer answered later than kSimTransferTimeoutMs fails as it would through the socket; a
+// late answer within it waits. The time is taken from the backend's clock: on a manual clock
+// nothing sleeps.
 
 #include <memory>
 #include <mutex>

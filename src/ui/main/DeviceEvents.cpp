@@ -22,8 +22,8 @@
 
 namespace {
 
-// Pauses before each discovery try after an arrival; the tries run from timers so that the
-// window keeps working while the device settles.
+// Pauses before each discovery try after an arrival; the tries wait on timers and discover on
+// the family's worker, so that the window keeps working while the device settles and answers.
 constexpr int kMouseTries = 3;
 constexpr int kMouseWaitMs = 1000;
 constexpr int kKeyboardWaitMs = 1000;
@@ -82,65 +82,91 @@ CVorlynDlg::Kind CVorlynDlg::Classify(const QString& name) const {
 void CVorlynDlg::OnDeviceArrival(const QString& name) {
     DebugLog("arrive device:  %s", name.toStdString().c_str());
     // A device with several interfaces arrives once per interface: one series of tries each.
-    auto startTries = [this](int bit, bool present, int waitMs, void (CVorlynDlg::*tryOpen)(int)) {
+    // Each try waits on a timer and then discovers on the family's worker; a removal ends the
+    // series (its generation moves on).
+    auto startTries = [this](int device, int bit, bool present, int waitMs,
+                             void (CVorlynDlg::*tryOpen)(int, int)) {
         if (!present || (m_nOpenTries & bit)) return;
         m_nOpenTries |= bit;
-        QTimer::singleShot(waitMs, this, [this, tryOpen] { (this->*tryOpen)(1); });
+        const int generation = DiscoveryGeneration(device);
+        QTimer::singleShot(waitMs, this,
+                           [this, tryOpen, generation] { (this->*tryOpen)(1, generation); });
     };
     switch (Classify(name)) {
         case Kind::Mouse:
             DebugLog("Device MS IN");
-            startTries(1, m_pDevMs != nullptr, kMouseWaitMs, &CVorlynDlg::TryOpenMouse);
+            startTries(kDevMouse, 1, m_pDevMs != nullptr, kMouseWaitMs, &CVorlynDlg::TryOpenMouse);
             break;
         case Kind::Keyboard:
             DebugLog("Device KB IN");
-            startTries(2, m_pDevKb || m_pCompanion, kKeyboardWaitMs, &CVorlynDlg::TryOpenKeyboard);
+            startTries(kDevKeyboard, 2, m_pDevKb || m_pCompanion, kKeyboardWaitMs,
+                       &CVorlynDlg::TryOpenKeyboard);
             break;
         case Kind::Pad:
             DebugLog("Device PAD IN");
-            startTries(4, m_pDevPad != nullptr, kPadWaitMs, &CVorlynDlg::TryOpenPad);
+            startTries(kDevPad, 4, m_pDevPad != nullptr, kPadWaitMs, &CVorlynDlg::TryOpenPad);
             break;
         case Kind::None:
             break;
     }
 }
 
-void CVorlynDlg::TryOpenMouse(int attempt) {
-    if (!m_pDevMs) return;
-    const int found = m_pDevMs->Drv()->FindDev();
-    if (found == 1 || found == -1 || attempt >= kMouseTries) m_nOpenTries &= ~1;
-    if (found == -1) return;  // found but refused: nothing more happens
-    if (found == 1) {
-        MouseReady();
-        ArrangeDeviceButtons();
-        return;
-    }
-    if (attempt < kMouseTries)
-        QTimer::singleShot(kMouseWaitMs, this, [this, attempt] { TryOpenMouse(attempt + 1); });
-    else
-        ArrangeDeviceButtons();
+void CVorlynDlg::TryOpenMouse(int attempt, int generation) {
+    if (!m_pDevMs || m_bClosing || generation != DiscoveryGeneration(kDevMouse)) return;
+    StartDiscovery(kDevMouse, [this, attempt, generation](int found) {
+        if (found == kDiscoveryCalledOff) return;  // removed meanwhile
+        if (found == 1 || found == -1 || attempt >= kMouseTries) m_nOpenTries &= ~1;
+        if (found == -1) {  // found but refused: nothing more happens
+            SetDevStatus(false);
+            return;
+        }
+        if (found == 1) {
+            MouseReady();
+            ArrangeDeviceButtons();
+            return;
+        }
+        SetDevStatus(false);
+        if (attempt < kMouseTries)
+            QTimer::singleShot(kMouseWaitMs, this, [this, attempt, generation] {
+                TryOpenMouse(attempt + 1, generation);
+            });
+        else
+            ArrangeDeviceButtons();
+    });
 }
 
-void CVorlynDlg::TryOpenKeyboard(int attempt) {
+void CVorlynDlg::TryOpenKeyboard(int attempt, int generation) {
+    if (m_bClosing || generation != DiscoveryGeneration(kDevKeyboard)) return;
     // The companion keyboard comes first; without a keyboard family it is all there is.
     const bool companionOpen = ReopenCompanion();
-    const bool done = !m_pDevKb ? companionOpen || !m_pCompanion : m_pDevKb->Drv()->FindDev() == 1;
-    if (done || attempt >= kMouseTries) {
-        m_nOpenTries &= ~2;
-        ArrangeDeviceButtons();
-        return;
-    }
-    QTimer::singleShot(kKeyboardWaitMs, this, [this, attempt] { TryOpenKeyboard(attempt + 1); });
+    auto next = [this, attempt, generation](bool done) {
+        if (done || attempt >= kMouseTries) {
+            m_nOpenTries &= ~2;
+            ArrangeDeviceButtons();
+            return;
+        }
+        QTimer::singleShot(kKeyboardWaitMs, this, [this, attempt, generation] {
+            TryOpenKeyboard(attempt + 1, generation);
+        });
+    };
+    if (!m_pDevKb) return next(companionOpen || !m_pCompanion);
+    StartDiscovery(kDevKeyboard, [next](int found) {
+        if (found != kDiscoveryCalledOff) next(found == 1);
+    });
 }
 
-void CVorlynDlg::TryOpenPad(int attempt) {
-    if (!m_pDevPad) return;
-    if (m_pDevPad->Drv()->FindDev() == 1 || attempt >= kMouseTries) {
-        m_nOpenTries &= ~4;
-        ArrangeDeviceButtons();
-        return;
-    }
-    QTimer::singleShot(kPadWaitMs, this, [this, attempt] { TryOpenPad(attempt + 1); });
+void CVorlynDlg::TryOpenPad(int attempt, int generation) {
+    if (!m_pDevPad || m_bClosing || generation != DiscoveryGeneration(kDevPad)) return;
+    StartDiscovery(kDevPad, [this, attempt, generation](int found) {
+        if (found == kDiscoveryCalledOff) return;
+        if (found == 1 || attempt >= kMouseTries) {
+            m_nOpenTries &= ~4;
+            ArrangeDeviceButtons();
+            return;
+        }
+        QTimer::singleShot(kPadWaitMs, this,
+                           [this, attempt, generation] { TryOpenPad(attempt + 1, generation); });
+    });
 }
 
 void CVorlynDlg::MouseReady() {
@@ -165,11 +191,13 @@ void CVorlynDlg::OnDeviceRemoval(const QString& name) {
     switch (Classify(name)) {
         case Kind::Mouse:
             DebugLog("Device MS OUT");
+            CancelDiscovery(kDevMouse);
             if (m_pDevMs) m_pDevMs->Drv()->ClearHandle();
             SetDevStatus(false);
             break;
         case Kind::Keyboard:
             DebugLog("Device KB OUT");
+            CancelDiscovery(kDevKeyboard);
             if (m_pDevKb) m_pDevKb->Drv()->ClearHandle();
             if (m_pCompanion && m_pCompanion->Device())
                 m_pCompanion->Device()->Drv()->ClearHandle();
@@ -178,6 +206,7 @@ void CVorlynDlg::OnDeviceRemoval(const QString& name) {
             break;
         case Kind::Pad:
             DebugLog("Device PAD OUT");
+            CancelDiscovery(kDevPad);
             if (m_pDevPad) m_pDevPad->Drv()->ClearHandle();
             break;
         case Kind::None:
@@ -189,7 +218,9 @@ void CVorlynDlg::OnDeviceRemoval(const QString& name) {
 
 void CVorlynDlg::AfterRemoval() {
     if (m_bClosing) return;
-    if (DeviceOpen(kDevMouse) || DeviceOpen(kDevKeyboard) || DeviceOpen(kDevPad)) return;
+    // A device still being discovered may open yet.
+    if (DeviceOpen(kDevMouse) || DeviceOpen(kDevKeyboard) || DeviceOpen(kDevPad) || Discovering())
+        return;
     if (gVar.nExitOnPlugOut != 0) {
         m_dialogs.ShowMessage(this, Text("tc_msg13"));
         OnExit();

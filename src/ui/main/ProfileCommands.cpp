@@ -19,6 +19,7 @@
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/ProgressDlg.h"
+#include "ui/main/UiTrace.h"
 #include "ui/main/VorlynDlg.h"
 #include "ui/pages/BulletDlg.h"
 #include "ui/pages/KbSettingDlg.h"
@@ -290,7 +291,8 @@ bool CVorlynDlg::DeviceOpen(int device) const {
                          : device == kDevKeyboard ? m_pDevKb.get()
                          : device == kDevPad      ? m_pDevPad.get()
                                                   : nullptr;
-    return dev && dev->Drv() && dev->Drv()->CommandHandle() != nullptr;
+    // A device being discovered counts as open only once its discovery was taken over.
+    return dev && dev->Drv() && !Discovering(device) && dev->Drv()->CommandHandle() != nullptr;
 }
 
 bool CVorlynDlg::RunProgress(DeviceFamily family) {
@@ -314,6 +316,12 @@ void CVorlynDlg::OnApply() {
         return;
     }
     const int device = CurrentDevice() == kDevNone ? kDevMouse : CurrentDevice();
+    if (Discovering(device)) {
+        // The device is still answering its discovery: the Apply runs once it is done.
+        UiTrace("apply waits for discovery");
+        m_bApplyAfterDiscovery = true;
+        return;
+    }
     {
         BusyScope busy(*this);
         if (!DeviceOpen(device) && gVar.nGoWithNoDev == 0) {
@@ -376,7 +384,8 @@ void CVorlynDlg::OnRestore() {
         if (dev) dev->m_nReset = 1;
     }
     UpdateModeButtons();
-    const bool wake = DeviceOpen(device) || gVar.nApplyNow != 0;
+    // A device still being discovered takes the Apply once its discovery is done (its worker).
+    const bool wake = DeviceOpen(device) || Discovering(device) || gVar.nApplyNow != 0;
     if (device == kDevMouse) {
         RefreshPages();
         const SensorCfg* sensor = CurrentSensorCfg();

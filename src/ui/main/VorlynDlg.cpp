@@ -236,19 +236,19 @@ bool CVorlynDlg::Init() {
     setWindowTitle(QString::fromStdString(gVar.pszTitle));
 
     if (!CreateDevices()) return false;
-    const int opened = OpenDevices();
-    if (opened == 0 && gVar.nSuwnd == 0) {
-        m_dialogs.ShowMessage(this, Text("tc_msg13"));
-        return false;
-    }
-    if (!BuildSkin(opened)) return false;
-    SetDevStatus((opened & 1) != 0);
+    // The devices are discovered on their workers while the window is built and shown; the
+    // window takes each outcome over when it arrives (Discovery.cpp).
+    StartWorkers();
+    if (!BuildSkin()) return false;
     if (m_pDevMs) {
+        SetDevStatusSearching();
         m_pNotify = new CNotifyDlg(this);
         m_pNotify->SetPosition(50, 50);
         m_pNotify->Create();
+    } else {
+        SetDevStatus(false);
     }
-    StartWorkers();
+    DiscoverAtStart();
     m_macros->LoadAll();
     // Button captions name the macros of the two lists.
     auto lookup = [this](MacroKind kind) {
@@ -335,15 +335,7 @@ bool CVorlynDlg::CreateDevices() {
     return true;
 }
 
-int CVorlynDlg::OpenDevices() {
-    int opened = 0;
-    if (m_pDevMs && m_pDevMs->Drv()->FindDev() == 1) opened |= 1;
-    if (m_pDevKb && m_pDevKb->Drv()->FindDev() == 1) opened |= 2;
-    if (m_pDevPad && m_pDevPad->Drv()->FindDev() == 1) opened |= 4;
-    return opened;
-}
-
-bool CVorlynDlg::BuildSkin(int opened) {
+bool CVorlynDlg::BuildSkin() {
     m_imgBkg = LoadSkinImage("main_nr.png");
     if (m_imgBkg.width() == 0) {
         m_dialogs.MessageBox(this, "Load skins failed.", "Error");
@@ -370,14 +362,8 @@ bool CVorlynDlg::BuildSkin(int opened) {
     m_pTexts->raise();
     ConnectButtons();
 
-    int first = kDevMouse;
-    if (opened & 1)
-        first = kDevMouse;
-    else if (opened & 2)
-        first = kDevKeyboard;
-    else if (opened & 4)
-        first = kDevPad;
-    SelectDevice(first);
+    // The mouse until the discovery tells which devices opened (StartDiscovered).
+    SelectDevice(kDevMouse);
     if (FamiliesConfigured() < 2) {
         m_btnDevMs.hide();
         m_btnDevKb.hide();
@@ -905,6 +891,13 @@ void CVorlynDlg::SetDevStatus(bool connected) {
     m_btnDevStatus.SetCaption(Tc(connected ? "tc_msg14" : "tc_msg13"));
 }
 
+void CVorlynDlg::SetDevStatusSearching() {
+    UiTrace("status searching");
+    if (!m_btnDevStatus.IsCreated()) return;
+    m_btnDevStatus.SetCheck(true);
+    m_btnDevStatus.SetCaption(Tc("tc_msg_searching"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Showing and the profile sound
 
@@ -1132,7 +1125,9 @@ void CVorlynDlg::Teardown() {
     if (m_pList) m_pList->DeleteAll();
     m_pTray.reset();
     m_pWatcher.reset();
-    // The workers end before the device objects they use.
+    // A discovery still running is called off; the workers end before the device objects they
+    // use, and before this window, to which a discovery posts its outcome.
+    for (int device : {kDevMouse, kDevKeyboard, kDevPad}) CancelDiscovery(device);
     m_workers.StopAll();
     for (auto* dev : {&m_pDevMs, &m_pDevKb, &m_pDevPad}) {
         if (!*dev) continue;

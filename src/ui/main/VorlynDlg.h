@@ -4,12 +4,14 @@
 // navigation, device and mode buttons, the tray icon and the notice window, and runs the user's
 // top-level commands. Its implementation is split by topic: VorlynDlg.cpp (building, pages,
 // painting, exit), ProfileCommands.cpp (profiles, Apply, Restore), DeviceEvents.cpp (arrival,
-// removal, event reports) and CompanionKeys.cpp (the companion keyboard's key-switch keys).
+// removal, event reports), Discovery.cpp (discovery on the device threads and its outcome) and
+// CompanionKeys.cpp (the companion keyboard's key-switch keys).
 #include <QDialog>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +28,8 @@
 #include "ui/pages/PageDlg.h"
 
 class CHidDev;
+struct DeviceMessage;
+struct DiscoveryFindings;
 class CCompanionKeyboard;
 class CKbMonitor;
 class Clock;
@@ -74,6 +78,8 @@ public:
         kPageTrajectory
     };
     enum Device { kDevNone = 0, kDevMouse = 1, kDevKeyboard = 2, kDevPad = 3 };
+    // The result a discovery reports when it was called off before it could be taken over.
+    static constexpr int kDiscoveryCalledOff = -2;
     static constexpr int kEditControlId = 528;
     static constexpr int kProfileListId = 256;
 
@@ -134,6 +140,10 @@ public:
     void OnMonitorNotify(uint32_t value);
     void ArrangeDeviceButtons();
     bool MouseOpen() const;
+    // True while the device of the family (1 to 3; kDevNone: any) is being discovered.
+    bool Discovering(int device = kDevNone) const;
+    // The window has closed itself (or is closing).
+    bool Closing() const { return m_bClosing; }
 
     // What the tests and the pages look at.
     CProList& Store() { return m_store; }
@@ -192,6 +202,9 @@ signals:
     void deviceReport(uint32_t report);
     // The window has been painted for the first time.
     void firstPainted();
+    // A discovery's outcome has been taken over (device 1 to 3, FindDev's result; a discovery
+    // called off by a removal or by closing reports kDiscoveryCalledOff).
+    void discovered(int device, int result);
     // The store was saved on the way out.
     void exited();
 
@@ -211,8 +224,7 @@ protected:
 private:
     // Building.
     bool CreateDevices();
-    int OpenDevices();
-    bool BuildSkin(int opened);
+    bool BuildSkin();
     void ComputeLayout();
     void CreateButtons();
     void CreateProfileList();
@@ -222,6 +234,8 @@ private:
     void ArrangeNavigation(int device);
     void UpdateModeButtons();
     void SetDevStatus(bool connected);
+    // The mouse is being searched for.
+    void SetDevStatusSearching();
     void OnButton(CPngBtn* button);
     void OpenAddress(const char* textId);
     bool HandleKey(QKeyEvent* event, bool release);
@@ -243,16 +257,36 @@ private:
     ApplySource MakeApplySource();
     std::string Text(const char* id) const;
 
+    // Discovery: runs on the family's apply worker; `done` gets FindDev's result on this
+    // thread once the outcome has been taken over (kDiscoveryCalledOff when it was dropped).
+    using DiscoveryDone = std::function<void(int result)>;
+    CHidDev* DeviceOf(int device) const;
+    void StartDiscovery(int device, DiscoveryDone done);
+    void OnDiscovered(int device, int generation, const std::shared_ptr<DiscoveryFindings>& found,
+                      const DiscoveryDone& done);
+    // The device left (or the window closes): the running discovery is called off and its
+    // outcome, and the arrival tries waiting, are dropped.
+    void CancelDiscovery(int device);
+    void DiscoverAtStart();
+    void StartDiscovered(int opened);
+    void ShowDeviceMessage(const DeviceMessage& message);
+    int DiscoveryGeneration(int device) const;
+
     // Devices.
     enum class Kind { None, Mouse, Keyboard, Pad };
     Kind Classify(const QString& name) const;
-    void TryOpenMouse(int attempt);
-    void TryOpenKeyboard(int attempt);
-    void TryOpenPad(int attempt);
+    // Try `attempt` (1 to 3) of the series started by an arrival in discovery generation
+    // `generation`; a removal since ends the series.
+    void TryOpenMouse(int attempt, int generation);
+    void TryOpenKeyboard(int attempt, int generation);
+    void TryOpenPad(int attempt, int generation);
     void StartCompanion();
     bool ReopenCompanion();
     void OpenKeySwitchMonitor();
     void MouseReady();
+    // The start's discovery made another sensor the current one than the one the pages were
+    // built for: the pages follow it.
+    void FollowSensor(uint32_t builtFor);
     void AfterRemoval();
     void ApplyRateCode(int code);
     std::string ModeLine(int mode) const;
@@ -310,4 +344,14 @@ private:
     std::unique_ptr<TrayIcon> m_pTray;
     std::unique_ptr<DeviceWatcher> m_pWatcher;
     int m_nOpenTries = 0;  // arrival tries running (mouse, keyboard, pad)
+
+    struct DiscoveryState {
+        int running = 0;     // posted, outcome not yet taken over
+        int generation = 0;  // advanced by a removal: older outcomes and tries are dropped
+        std::shared_ptr<std::atomic<bool>> cancel;  // of the latest discovery posted
+    };
+    std::array<DiscoveryState, 3> m_discovery;  // mouse, keyboard, pad
+    int m_nStartPending = 0;                    // discoveries of the start still out
+    int m_nStartOpened = 0;                     // bit 0 mouse, bit 1 keyboard, bit 2 pad
+    bool m_bApplyAfterDiscovery = false;        // Apply pressed while the device was searched
 };

@@ -1,11 +1,12 @@
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "WindowFixture.h"
-#include "ui/pages/SysDlg.h"
 #include "device/HidDev.h"
 #include "device/keyboard/Companion.h"
 #include "device/sim/SimDirectory.h"
@@ -13,6 +14,7 @@
 #include "ui/main/DeviceWatcher.h"
 #include "ui/main/NotifyDlg.h"
 #include "ui/pages/MsSettingDlg.h"
+#include "ui/pages/SysDlg.h"
 
 namespace {
 
@@ -150,19 +152,31 @@ INSTANTIATE_TEST_SUITE_P(DeviceEvents, Removal,
                                            RemovalCase{2, 1, false, true}));
 
 TEST_F(DeviceEvents, ArrivalReopensTheMouseWithoutBlockingTheWindow) {
+    // A real clock and a mouse whose every answer comes 150 ms late: the first try waits a
+    // second and its discovery takes well over a second more, none of it on the window's thread.
+    UseRealClock();
     Start();
     m_backend->Unplug(m_slot);
     Dlg().OnDeviceRemoval(MouseName());
     ASSERT_FALSE(Dlg().MouseOpen());
     PlugMouse();
-    int ticks = 0;
+    m_device->SetFaults({.lateMs = 150, .lateCount = 100});
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    ticker.start(10);
     Dlg().OnDeviceArrival(MouseName());
     EXPECT_FALSE(Dlg().MouseOpen());  // the first try comes after a pause
-    QTRY_VERIFY_WITH_TIMEOUT(Dlg().MouseOpen(), 5000);
-    EXPECT_GE(ticks, 10);  // the event loop ran during the pause
+    QTRY_VERIFY_WITH_TIMEOUT(Dlg().MouseOpen(), 15000);
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+    EXPECT_GE(took, 1000 + 8 * 150);  // the pause, then at least eight late answers
+    EXPECT_LT(longestGap, 500) << "the event loop stalled while the mouse answered";
     // Other devices are not ours.
     m_backend->Unplug(m_slot);
     Dlg().OnDeviceRemoval("USB#VID_1234&PID_5678#x");

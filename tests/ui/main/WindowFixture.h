@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -105,6 +106,15 @@ protected:
         m_port = std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{m_backend});
     }
 
+    // From here on the window and the simulated devices run on the system clock: pauses and
+    // late answers take their real time (call before plugging and starting).
+    void UseRealClock() {
+        m_deviceClock = &SystemClock();
+        m_backend = std::make_shared<SimLocalBackend>(SystemClock());
+        m_port = std::make_shared<HidPort>(std::vector<std::shared_ptr<HidBackend>>{m_backend});
+    }
+    Clock& DeviceClock() { return m_deviceClock ? *m_deviceClock : m_clock; }
+
     void TearDown() override { m_dlg.reset(); }
 
     // Plugs the simulated mouse in (before or after the window starts).
@@ -118,23 +128,38 @@ protected:
     size_t PlugMouse(SimMouseConfig config = ProductMouse()) {
         auto model = std::make_unique<SimMouseModel>(config);
         m_model = model.get();
-        m_device = std::make_shared<SimDevice>(std::move(model), m_clock);
+        m_device = std::make_shared<SimDevice>(std::move(model), DeviceClock());
         return m_slot = m_backend->Plug(m_device);
     }
 
-    // Builds and initialises the window (with the scripted dialogs unless others are given);
-    // false when it closed itself.
+    // Builds and initialises the window (with the scripted dialogs unless others are given)
+    // and waits until its devices have been discovered; false when it closed itself.
     bool StartWindow(MainDialogs* dialogs = nullptr) {
+        if (!StartWindowSearching(dialogs)) return false;
+        WaitForDiscovery();
+        return !m_dlg->Closing();
+    }
+    // Builds and initialises the window without waiting for its devices' discovery.
+    bool StartWindowSearching(MainDialogs* dialogs = nullptr) {
         MainWindowServices services;
         services.port = m_port;
         services.dialogs = dialogs ? dialogs : &m_dialogs;
         services.watchRealDevices = false;
-        services.clock = &m_clock;
+        services.clock = &DeviceClock();
         services.trayAvailable = true;
         services.runDriverOptions = m_driverOptions;
         services.pointer = m_pointer;
         m_dlg = std::make_unique<CVorlynDlg>(std::move(services));
         return m_dlg->Init();
+    }
+
+    // Runs the event loop until no discovery runs any more (its outcome was taken over).
+    bool WaitForDiscovery(int timeoutMs = 20000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_dlg && m_dlg->Discovering() && timer.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return m_dlg && !m_dlg->Discovering();
     }
 
     CVorlynDlg& Dlg() { return *m_dlg; }
@@ -146,6 +171,7 @@ protected:
     TempDir m_user;
     CVorlynApp m_app;
     ManualClock m_clock;
+    Clock* m_deviceClock = nullptr;  // set by UseRealClock
     std::shared_ptr<SimLocalBackend> m_backend;
     std::shared_ptr<HidPort> m_port;
     std::shared_ptr<SimDevice> m_device;
