@@ -262,7 +262,7 @@ TEST_F(VorlynctlProfiles, MacroDeleteIsRefusedWhileAnyProfileUsesTheMacro) {
             return Ctl(args);
         };
         ASSERT_EQ(with({"macro", "import", MacroFile(c.imported)}).exitCode, 0);
-        const Json macros = Json::Parse(Ctl({"macros"}).out);
+        const Json macros = Json::Parse(Ctl({"macros", "--json"}).out);
         const Json& items = macros[c.funClass == 12 ? "BMac" : "Mac"];
         ASSERT_EQ(items.items.size(), 1u);
         const uint32_t id = uint32_t(items[0]["id"].number);

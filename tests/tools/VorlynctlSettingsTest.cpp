@@ -132,7 +132,7 @@ TEST_F(VorlynctlSettings, EachSettingSendsOnlyItsPartOfTheProfile) {
         {{"rate", "500"}, {general}, {matrix}},
         {{"dpi", "set", "1", "800"}, {general}, {matrix}},
         {{"dpi", "select", "3"}, {general}, {matrix}},
-        {{"lighting", "breathing", "--brightness", "2", "--colour", "00FF00"}, {general}, {matrix}},
+        {{"lighting", "static", "--brightness", "2", "--colour", "00FF00"}, {general}, {matrix}},
         {{"liftoff", "set", "2", "0.8"}, {general}, {matrix}},
         {{"liftoff", "off"}, {general}, {matrix}},
         {{"button", "3", "Volume up"}, {matrix}, {general}},
@@ -155,11 +155,11 @@ TEST_F(VorlynctlSettings, EachSettingSendsOnlyItsPartOfTheProfile) {
     EXPECT_EQ(mode["rate"], 0x500);
     EXPECT_EQ(mode["dpi"]["levels"][0]["x"], 800);
     EXPECT_EQ(mode["lighting"]["effect"], 1);
-    const Json& breathing = mode["lighting"]["effects"][1];
-    EXPECT_EQ(breathing["brightness"], 2);
-    EXPECT_EQ(breathing["colours"][0], "#00FF00");
-    EXPECT_EQ(breathing["mask"], 1);
-    EXPECT_EQ(breathing["count"], 1);
+    const Json& staticColour = mode["lighting"]["effects"][1];
+    EXPECT_EQ(staticColour["brightness"], 2);
+    EXPECT_EQ(staticColour["colours"][0], "#00FF00");
+    EXPECT_EQ(staticColour["mask"], 1);
+    EXPECT_EQ(staticColour["count"], 1);
     EXPECT_EQ(mode["liftOff"]["values"][1], 8);
     EXPECT_EQ(mode["liftOff"]["flag"], 1);
     EXPECT_EQ(mode["keySets"]["sets"][0][2]["function"], "0x04000026");
@@ -234,14 +234,14 @@ TEST_F(VorlynctlSettings, ValuesOutsideTheProductDataAreRefusedWithTheirRange) {
          "report rate \"300\" is not offered; the mouse takes 125, 250, 500, 1000 Hz"},
         {{"debounce", "7"},
          "debounce \"7\" is not offered; the mouse takes 4 to 22 in steps of 2 ms"},
-        {{"lighting", "static", "--brightness", "2"}, "the effect \"Static\" has no brightness"},
-        {{"lighting", "static", "--speed", "4"}, "--speed: 1 to 3"},
-        {{"lighting", "breathing", "--brightness", "5"}, "--brightness: 1 to 4"},
-        {{"lighting", "breathing", "--colour", "#FF0000", "--colour", "#00FF00"},
-         "the effect \"Breathing\" takes 1 to 1 colours"},
-        {{"lighting", "breathing", "--colour", "#12345"}, "--colour \"#12345\": expected #RRGGBB"},
+        {{"lighting", "wave", "--brightness", "2"}, "the effect \"Wave\" has no brightness"},
+        {{"lighting", "wave", "--speed", "4"}, "--speed: 1 to 3"},
+        {{"lighting", "static", "--brightness", "5"}, "--brightness: 1 to 4"},
+        {{"lighting", "static", "--colour", "#FF0000", "--colour", "#00FF00"},
+         "the effect \"Static\" takes 1 to 1 colours"},
+        {{"lighting", "static", "--colour", "#12345"}, "--colour \"#12345\": expected #RRGGBB"},
         {{"lighting", "sparkle"},
-         "no lighting effect \"sparkle\"; the mouse offers 1 Static, 2 Breathing"},
+         "no lighting effect \"sparkle\"; the mouse offers 1 Wave, 2 Static"},
         {{"liftoff", "set", "1", "3.0"},
          "lift-off distance \"3.0\" is not offered; the mouse takes 0.5, 0.6, 0.7, 0.8, 0.9, 1.0 "
          "mm"},
