@@ -165,8 +165,7 @@ void CKeyMarkDlg::PaintFrame() {
 }
 
 bool CKeyMarkDlg::CanBeSeen() const {
-    // A minimised window still counts its widgets as visible.
-    return m_shown && !(window()->windowState() & Qt::WindowMinimized);
+    return m_visibility.CanBeSeen();
 }
 
 void CKeyMarkDlg::UpdateTimer() {
@@ -177,34 +176,6 @@ void CKeyMarkDlg::UpdateTimer() {
         m_previewTimer.stop();
     else if (!m_previewTimer.isActive() || m_previewTimer.interval() != period)
         m_previewTimer.start(period);
-}
-
-bool CKeyMarkDlg::event(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Show:
-            // Spontaneous show and hide events come with a window being restored or minimised;
-            // the others with the picture, a panel, a page or the window shown or hidden.
-            m_shown = true;
-            if (QWidget* top = window(); top != m_watchedWindow) {
-                if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
-                top->installEventFilter(this);
-                m_watchedWindow = top;
-            }
-            UpdateTimer();
-            break;
-        case QEvent::Hide:
-            m_shown = false;
-            UpdateTimer();
-            break;
-        default:
-            break;
-    }
-    return QWidget::event(event);
-}
-
-bool CKeyMarkDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange) UpdateTimer();
-    return QWidget::eventFilter(watched, event);
 }
 
 void CKeyMarkDlg::paintEvent(QPaintEvent* event) {

@@ -16,7 +16,6 @@
 // since the previous log line; VORLYN_PERF_PREVIEW=effect[,speed] then also starts that
 // effect's preview when the picture is made (for measuring the running program).
 #include <QImage>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -27,6 +26,7 @@
 #include "ui/pages/PreviewDesc.h"
 #include "ui/skin/LightMask.h"
 #include "ui/skin/LitPicture.h"
+#include "ui/skin/VisibilityWatch.h"
 
 class MainDialogs;
 
@@ -81,8 +81,6 @@ public:
     bool HasMask() const { return !m_mask.Empty(); }
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -108,8 +106,7 @@ private:
     int m_litRowsPerBand = 0;  // the bands m_lit was built with
     int m_litBands = 0;
     QTimer m_previewTimer;
-    bool m_shown = false;  // between a show and a hide event, spontaneous ones included
-    QPointer<QWidget> m_watchedWindow;  // the window whose minimising stops the timer
+    VisibilityWatch m_visibility{this, [this] { UpdateTimer(); }};
     PreviewCounters m_counters;
     QTimer m_perfTimer;
 };

@@ -124,37 +124,10 @@ void CPadMarkDlg::PaintFrame() {
 
 void CPadMarkDlg::UpdateTimer() {
     const int period = m_preview.State().periodMs;
-    const bool minimised = window()->windowState() & Qt::WindowMinimized;
-    if (period <= 0 || !Animated() || !m_shown || minimised)
+    if (period <= 0 || !Animated() || !m_visibility.CanBeSeen())
         m_timer.stop();
     else if (!m_timer.isActive() || m_timer.interval() != period)
         m_timer.start(period);
-}
-
-bool CPadMarkDlg::event(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Show:
-            m_shown = true;
-            if (QWidget* top = window(); top != m_watchedWindow) {
-                if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
-                top->installEventFilter(this);
-                m_watchedWindow = top;
-            }
-            UpdateTimer();
-            break;
-        case QEvent::Hide:
-            m_shown = false;
-            UpdateTimer();
-            break;
-        default:
-            break;
-    }
-    return QWidget::event(event);
-}
-
-bool CPadMarkDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange) UpdateTimer();
-    return QWidget::eventFilter(watched, event);
 }
 
 void CPadMarkDlg::paintEvent(QPaintEvent* event) {

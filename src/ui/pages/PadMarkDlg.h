@@ -17,6 +17,7 @@
 #include "ui/pages/PadPreview.h"
 #include "ui/skin/LightMask.h"
 #include "ui/skin/LitPicture.h"
+#include "ui/skin/VisibilityWatch.h"
 
 class MainDialogs;
 
@@ -53,8 +54,6 @@ public:
     Counters GetCounters() const { return m_counters; }
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -70,9 +69,8 @@ private:
     LitPicture m_lit;
     PadAnimation m_preview;
     bool m_busy = false;
-    bool m_shown = false;
     bool m_measured = false;  // an animation of VORLYN_PERF_PAD runs and stays
-    QObject* m_watchedWindow = nullptr;
+    VisibilityWatch m_visibility{this, [this] { UpdateTimer(); }};
     QTimer m_timer;
     QTimer m_perfTimer;
     Counters m_counters;

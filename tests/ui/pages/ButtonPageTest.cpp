@@ -32,25 +32,6 @@ using namespace pagetest;
 using namespace keyassign;
 namespace fs = std::filesystem;
 
-// Runs `action` on the modal dialog of type T as soon as one is open.
-template <class T>
-void OnDialog(std::function<void(T&)> action) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, tries] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog opened";
-            return;
-        }
-        action(*dialog);
-    });
-    timer->start(5);
-}
-
 void ClickWidget(QWidget& w) {
     QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center());
 }

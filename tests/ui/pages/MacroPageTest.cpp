@@ -27,26 +27,6 @@ constexpr MacroKind kOrdinary = MacroKind::Ordinary;
 // X11 scan codes of the modifiers.
 constexpr uint32_t kScanLCtrl = 37, kScanRCtrl = 105, kScanRAlt = 108, kScanRShift = 62;
 
-// Runs `action` on the modal dialog of type T as soon as one is open (the dialog opens later,
-// from a click the test makes next).
-template <class T>
-void OnDialog(std::function<void(T&)> action) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, tries] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog opened";
-            return;
-        }
-        action(*dialog);
-    });
-    timer->start(5);
-}
-
 void ClickOk(CMsgDlg& dialog) {
     QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton, {}, QPoint(10, 10));
 }

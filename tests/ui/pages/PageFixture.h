@@ -3,8 +3,12 @@
 // press the pages' controls with real mouse events and read the results where they land: the
 // current profile, the requests the mouse worker ran (its "Start Apply" log lines) and the
 // blocks the simulated mouse received.
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <regex>
 
 #include "core/Log.h"
@@ -18,6 +22,26 @@
 #include "ui/pages/SysDlg.h"
 
 namespace pagetest {
+
+// Runs `action` on the modal dialog of type T as soon as one is open (the dialog opens later,
+// from a command or click the test makes next); a test failure when none opens in 5 s.
+template <class T>
+void OnDialog(std::function<void(T&)> action) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, tries] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 1000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog opened";
+            return;
+        }
+        action(*dialog);
+    });
+    timer->start(5);
+}
 
 using B = CVorlynDlg::Button;
 

@@ -26,26 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr MacroKind kRecoil = MacroKind::Recoil;
 
-// Runs `action` on the modal dialog of type T as soon as one is open (the dialog opens later,
-// from a command the test runs next).
-template <class T>
-void OnDialog(std::function<void(T&)> action) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, tries] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 1000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog opened";
-            return;
-        }
-        action(*dialog);
-    });
-    timer->start(5);
-}
-
 void ClickOn(QWidget& w) {
     QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center());
 }
