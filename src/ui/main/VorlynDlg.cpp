@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -55,6 +56,19 @@
 #include "ui/skin/SkinImage.h"
 
 namespace {
+
+// One step smaller, down to 8 pixels (or points); false when the font is that small already.
+bool ShrinkFont(QFont& font) {
+    constexpr int kSmallest = 8;
+    if (font.pixelSize() > 0) {
+        if (font.pixelSize() <= kSmallest) return false;
+        font.setPixelSize(font.pixelSize() - 1);
+        return true;
+    }
+    if (font.pointSizeF() <= kSmallest) return false;
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    return true;
+}
 
 // A rectangle given as left, top, right, bottom (right and bottom outside).
 QRect Ltrb(int left, int top, int right, int bottom) {
@@ -1038,7 +1052,15 @@ void CVorlynDlg::PaintTexts(QPainter& p, const QRect& area) {
         const QRect r(QPoint(g.left() - half, g.bottom() + 2),
                       QPoint(g.right() + half, g.bottom() + 21));
         if (!area.intersects(r)) continue;
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(caption));
+        // A caption wider than its slot (German, for one) is set smaller until it fits.
+        const QString text = QString::fromStdString(caption);
+        const QFont base = p.font();
+        QFont fitted = base;
+        while (QFontMetrics(fitted).horizontalAdvance(text) > r.width() && ShrinkFont(fitted)) {
+        }
+        p.setFont(fitted);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+        p.setFont(base);
     }
 }
 
