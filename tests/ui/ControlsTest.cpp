@@ -3,6 +3,7 @@
 
 #include "UiTest.h"
 #include "ui/controls/ComboBtn.h"
+#include "ui/controls/DialogEdit.h"
 #include "ui/controls/PngBtn.h"
 #include "ui/controls/PngSlider.h"
 #include "ui/controls/SkinMenu.h"
@@ -569,3 +570,18 @@ TEST_F(TreeTest, LongTextsGetATooltip) {
 }
 
 }  // namespace
+
+TEST(FontFittingWidth, ShrinksUntilTheTextFitsAndStopsAtTheSmallestSize) {
+    QFont font;
+    font.setPixelSize(14);
+    const QString word = "Einstellungen";
+    const int natural = QFontMetrics(font).horizontalAdvance(word);
+    // Room enough: the font stays as it is.
+    EXPECT_EQ(FontFittingWidth(font, word, natural).pixelSize(), 14);
+    // Less room: smaller, and the text fits.
+    const QFont fitted = FontFittingWidth(font, word, natural * 3 / 4);
+    EXPECT_LT(fitted.pixelSize(), 14);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(word), natural * 3 / 4);
+    // No room at all: it stops at the smallest size.
+    EXPECT_EQ(FontFittingWidth(font, word, 1, 8).pixelSize(), 8);
+}

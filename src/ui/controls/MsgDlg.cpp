@@ -9,6 +9,7 @@
 #include "core/GlobalVar.h"
 #include "core/TextUtil.h"
 #include "profile/KeyNames.h"
+#include "ui/controls/DialogEdit.h"
 #include "ui/controls/QtVirtualKey.h"
 
 namespace {
@@ -55,14 +56,6 @@ uint8_t ModifierBit(uint8_t vk) {
     }
 }
 
-void StyleEdit(QLineEdit* edit, const QFont& font) {
-    edit->setFont(font);
-    const QColor text = ToQColor(gVar.clrTxt == 0 ? 0xC8C8C8 : gVar.clrTxt);
-    edit->setStyleSheet(QString("QLineEdit { background: #0b0d11; color: %1; border: 1px solid "
-                                "#2b313d; padding: 0 4px; selection-background-color: #36a9e1; }")
-                            .arg(text.name()));
-}
-
 }  // namespace
 
 bool IsForbiddenNameChar(char32_t c) {
@@ -92,7 +85,7 @@ void CMsgDlg::Build() {
         m_edit = new QLineEdit(this);
         m_edit->setObjectName("edit513");
         m_edit->setGeometry((w - kEditWidth) / 2, kEditTop, kEditWidth, kEditHeight);
-        StyleEdit(m_edit, m_dialogFont);
+        StyleDialogEdit(m_edit, m_dialogFont);
         if (m_limit > 0) m_edit->setMaxLength(m_limit);
         if (m_mode == kNumber)
             m_edit->setValidator(

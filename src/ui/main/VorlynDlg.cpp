@@ -37,6 +37,7 @@
 #include "profile/UserDialogs.h"
 #include "text/Catalogue.h"
 #include "ui/controls/BusyGuard.h"
+#include "ui/controls/DialogEdit.h"
 #include "ui/controls/QtVirtualKey.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/ApplyBridge.h"
@@ -56,19 +57,6 @@
 #include "ui/skin/SkinImage.h"
 
 namespace {
-
-// One step smaller, down to 8 pixels (or points); false when the font is that small already.
-bool ShrinkFont(QFont& font) {
-    constexpr int kSmallest = 8;
-    if (font.pixelSize() > 0) {
-        if (font.pixelSize() <= kSmallest) return false;
-        font.setPixelSize(font.pixelSize() - 1);
-        return true;
-    }
-    if (font.pointSizeF() <= kSmallest) return false;
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    return true;
-}
 
 // A rectangle given as left, top, right, bottom (right and bottom outside).
 QRect Ltrb(int left, int top, int right, int bottom) {
@@ -1055,10 +1043,7 @@ void CVorlynDlg::PaintTexts(QPainter& p, const QRect& area) {
         // A caption wider than its slot (German, for one) is set smaller until it fits.
         const QString text = QString::fromStdString(caption);
         const QFont base = p.font();
-        QFont fitted = base;
-        while (QFontMetrics(fitted).horizontalAdvance(text) > r.width() && ShrinkFont(fitted)) {
-        }
-        p.setFont(fitted);
+        p.setFont(FontFittingWidth(base, text, r.width(), 8));
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
         p.setFont(base);
     }

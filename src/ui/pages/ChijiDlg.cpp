@@ -9,6 +9,7 @@
 #include "profile/UserDialogs.h"
 #include "text/Catalogue.h"
 #include "ui/colour/ColorBtnDlg.h"
+#include "ui/controls/DialogEdit.h"
 #include "ui/controls/MsgDlg.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/pages/PageDlg.h"
@@ -122,11 +123,7 @@ QLineEdit* ChijiDlg::MakeBox(const QRect& at, int largest, const char* name) {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
     box->setGeometry(at);
-    box->setFont(m_dialogFont);
-    const QColor colour = ToQColor(gVar.clrTxt == 0 ? 0xC8C8C8 : gVar.clrTxt);
-    box->setStyleSheet(QString("QLineEdit { background: #0b0d11; color: %1; border: 1px solid "
-                               "#2b313d; padding: 0 4px; selection-background-color: #36a9e1; }")
-                           .arg(colour.name()));
+    StyleDialogEdit(box, m_dialogFont);
     box->setMaxLength(3);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), box));
     // Each box is judged by its own text.

@@ -9,6 +9,7 @@
 #include "profile/KeyNames.h"
 #include "text/Catalogue.h"
 #include "ui/controls/BusyGuard.h"
+#include "ui/controls/DialogEdit.h"
 #include "ui/controls/MsgDlg.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/MainDialogs.h"
@@ -73,11 +74,7 @@ CFirekeyDlg::CFirekeyDlg(QWidget* owner, const KeyInfo& current, MainDialogs* di
 QLineEdit* CFirekeyDlg::MakeBox(const QRect& at, const QString& text) {
     auto* box = new QLineEdit(this);
     box->setGeometry(at);
-    box->setFont(m_dialogFont);
-    const QColor colour = ToQColor(gVar.clrTxt == 0 ? 0xC8C8C8 : gVar.clrTxt);
-    box->setStyleSheet(QString("QLineEdit { background: #0b0d11; color: %1; border: 1px solid "
-                               "#2b313d; padding: 0 4px; selection-background-color: #36a9e1; }")
-                           .arg(colour.name()));
+    StyleDialogEdit(box, m_dialogFont);
     box->setMaxLength(5);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), box));
     box->setText(text);

@@ -5,6 +5,7 @@
 
 #include "core/GlobalVar.h"
 #include "text/Catalogue.h"
+#include "ui/controls/DialogEdit.h"
 
 namespace {
 
@@ -42,23 +43,6 @@ QFont LabelFont() {
     QFont font = gAppFont ? *gAppFont : QFont();
     if (font.pixelSize() <= 0) font.setPixelSize(14);
     return font;
-}
-
-// The font made smaller (9 pixels at least) until the text fits the width.
-QFont FittingFont(QFont font, const QString& text, int width) {
-    for (int size = font.pixelSize(); size > 9; --size) {
-        font.setPixelSize(size);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width) break;
-    }
-    return font;
-}
-
-void StyleEdit(QLineEdit* edit, const QFont& font) {
-    edit->setFont(font);
-    const QColor text = ToQColor(gVar.clrTxt == 0 ? 0xC8C8C8 : gVar.clrTxt);
-    edit->setStyleSheet(QString("QLineEdit { background: #0b0d11; color: %1; border: 1px solid "
-                                "#2b313d; padding: 0 4px; selection-background-color: #36a9e1; }")
-                            .arg(text.name()));
 }
 
 int64_t Typed(const QLineEdit* edit) {
@@ -115,7 +99,7 @@ void CNewBulletDlg::BuildEdits() {
                                             QPoint(rect.left() - kGap, rect.bottom()));
         }
         edit->setGeometry(rect);
-        StyleEdit(edit, m_dialogFont);
+        StyleDialogEdit(edit, m_dialogFont);
         edit->setMaxLength(spec.maxLength);
         if (*spec.pattern)
             edit->setValidator(
@@ -178,11 +162,11 @@ void CNewBulletDlg::paintEvent(QPaintEvent*) {
     // The title takes the width up to the close button.
     const QRect title(12, 9, width() - 60, 22);
     const QString titleText = QString::fromStdString(Tc("tc_bullet2"));
-    p.setFont(FittingFont(font, titleText, title.width()));
+    p.setFont(FontFittingWidth(font, titleText, title.width()));
     p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, titleText);
     auto label = [&](const QRect& r, const std::string& text) {
         const QString q = QString::fromStdString(text);
-        p.setFont(FittingFont(font, q, r.width()));
+        p.setFont(FontFittingWidth(font, q, r.width()));
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, q);
     };
     for (int i = 0; i < kFieldCount; ++i) label(m_labelRects[size_t(i)], Tc(kFields[i].label));
