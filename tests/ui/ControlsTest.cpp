@@ -571,7 +571,7 @@ TEST_F(TreeTest, LongTextsGetATooltip) {
 
 }  // namespace
 
-TEST(FontFittingWidth, ShrinksUntilTheTextFitsAndStopsAtTheSmallestSize) {
+TEST_F(ControlsTest, FontFittingWidthShrinksUntilTheTextFitsAndStopsAtTheSmallestSize) {
     QFont font;
     font.setPixelSize(14);
     const QString word = "Einstellungen";
