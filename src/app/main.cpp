@@ -11,10 +11,13 @@
 #include "device/hid/HidPort.h"
 #include "device/mouse/DesktopPointer.h"
 #include "device/sim/SimDirectory.h"
+#include "platform/Autostart.h"
 #include "platform/Sound.h"
 #include "platform/SystemPointerSettings.h"
+#include "platform/UserFolders.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/AppFont.h"
+#include "ui/main/DesktopNotice.h"
 #include "ui/main/DriverOptions.h"
 #include "ui/main/InstanceActivation.h"
 #include "ui/main/MainDialogs.h"
@@ -25,6 +28,12 @@
 #include "ui/skin/SkinImage.h"
 
 namespace {
+
+bool HasArgument(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return true;
+    return false;
+}
 
 StartupOptions ParseOptions(int argc, char** argv) {
     StartupOptions options;
@@ -39,8 +48,18 @@ StartupOptions ParseOptions(int argc, char** argv) {
     return options;
 }
 
+// The entry that starts this program with the desktop session.
+platform::AutostartEntry AutostartOfProgram() {
+    platform::AutostartEntry entry;
+    entry.folder = platform::AutostartEntry::UserFolder();
+    entry.appId = VORLYN_APP_ID;
+    entry.name = gVar.pszTitle;
+    entry.program = platform::ExecutableDir() + "vorlyn";
+    return entry;
+}
+
 // The main window, run until it closes.
-void RunMainWindow(CVorlynApp& app) {
+void RunMainWindow(CVorlynApp& app, bool startHidden) {
     ProgramDialogs dialogs;
     auto sound = platform::CreateSoundPlayer();
     const auto pointer = CreateDesktopPointerSettings();
@@ -52,7 +71,15 @@ void RunMainWindow(CVorlynApp& app) {
     services.pointer = pointer.get();
     services.simDir = simulate ? SimRuntimeDir() : std::string();
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    services.runDriverOptions = DriverOptionsCommand(dialogs, sound.get());
+    services.startHidden = startHidden;
+    std::unique_ptr<DesktopNotice> desktopNotice;
+    if (DesktopNotice::NeededForPlatform(QGuiApplication::platformName())) {
+        desktopNotice = std::make_unique<DesktopNotice>(QString::fromStdString(gVar.pszTitle),
+                                                        QStringLiteral(VORLYN_APP_ID),
+                                                        QDBusConnection::sessionBus());
+        services.desktopNotice = desktopNotice.get();
+    }
+    services.runDriverOptions = DriverOptionsCommand(dialogs, sound.get(), AutostartOfProgram());
     CVorlynDlg dlg(std::move(services));
     std::unique_ptr<InstanceActivation> activation;
     if (platform::SingleInstance* lock = app.instanceLock()) {
@@ -70,6 +97,8 @@ void RunMainWindow(CVorlynApp& app) {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // The desktop entry's id: Wayland's app id, and what notifications name as their sender.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORLYN_APP_ID));
     // From here on a map request (SIGUSR1) must not end the program.
     UiMap::InstallSignal();
     InstallMessageBoxReporter();
@@ -84,7 +113,8 @@ int main(int argc, char** argv) {
         QApplication::setFont(font->font());
         gAppFont = &font->font();
     };
-    hooks.runMainWindow = [&] { RunMainWindow(app); };
+    const bool startHidden = HasArgument(argc, argv, "--hidden");
+    hooks.runMainWindow = [&] { RunMainWindow(app, startHidden); };
     app.InitInstance(options, hooks);
     app.ExitInstance();
     return 0;

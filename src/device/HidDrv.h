@@ -32,6 +32,8 @@ struct DiscoveryFindings {
     virtual ~DiscoveryFindings() = default;
     int result = 0;  // as FindDev
     std::vector<DeviceMessage> messages;
+    // Not found, but a device of the vendor is there that may not be opened: what to do.
+    std::string accessProblem;
 };
 
 // While it lives, the transfers of this thread are called off once `cancelled` is set: each

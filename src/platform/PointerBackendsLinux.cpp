@@ -1,13 +1,19 @@
-#include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include "platform/GnomePointerSettings.h"
-#include "platform/KdePointerSettings.h"
+#include <cstdlib>
+#include <mutex>
+
 #include "platform/PointerBackends.h"
-#include "platform/X11PointerSettings.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 
 namespace {
+
+// The build names the module and tells where the install puts it, relative to the programs.
+constexpr const char* kPointerModuleName = VORLYN_POINTER_MODULE;
+constexpr const char* kPointerModuleFolderFromPrograms = VORLYN_POINTER_MODULE_FOLDER;
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -37,6 +43,41 @@ bool NamesDesktop(const std::string& list, const std::string& desktop) {
 bool IsX11Session(const PointerEnvironment& e) {
     if (!e.sessionType.empty()) return e.sessionType == "x11";
     return !e.display.empty() && e.waylandDisplay.empty();
+}
+
+using CreateFunction = SystemPointerSettings* (*)(const PointerEnvironment*, const PointerLog*);
+
+struct PointerModule {
+    CreateFunction create = nullptr;
+    std::string failure;  // why it did not load
+};
+
+// The module with the desktop backends: beside the program (the build tree), else where the
+// install puts it. Loaded once and kept for the life of the process (the backends' code lives
+// there).
+const PointerModule& LoadPointerModule() {
+    static const PointerModule module = [] {
+        PointerModule m;
+        const std::string folder = ExecutableDir();
+        for (const std::string& path :
+             {folder + kPointerModuleName,
+              folder + kPointerModuleFolderFromPrograms + "/" + kPointerModuleName}) {
+            if (access(path.c_str(), F_OK) != 0) continue;
+            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                m.failure = dlerror();
+                return m;
+            }
+            m.create =
+                reinterpret_cast<CreateFunction>(dlsym(handle, "vorlyn_create_pointer_settings"));
+            if (!m.create) m.failure = path + ": no backend entry";
+            return m;
+        }
+        m.failure = std::string(kPointerModuleName) + " not found beside the program nor in " +
+                    folder + kPointerModuleFolderFromPrograms;
+        return m;
+    }();
+    return module;
 }
 
 }  // namespace
@@ -70,26 +111,16 @@ PointerBackendKind ChoosePointerBackend(const PointerEnvironment& e) {
 std::unique_ptr<SystemPointerSettings> CreateSystemPointerSettings(const PointerEnvironment& e,
                                                                    const PointerLog& log) {
     std::unique_ptr<SystemPointerSettings> backend;
-    switch (ChoosePointerBackend(e)) {
-        case PointerBackendKind::Gnome:
-            backend = GnomePointerSettings::Create({}, log);
-            break;
-        case PointerBackendKind::Kde: {
-            KdeOptions options;
-            options.configHome = e.configHome;
-            options.wayland = IsWaylandSession(e);
-            options.display = e.display;
-            options.vendor = e.vendor;
-            options.product = e.product;
-            backend = std::make_unique<KdePointerSettings>(std::move(options), log);
-            break;
-        }
-        case PointerBackendKind::X11:
-            backend = std::make_unique<X11PointerSettings>(
-                X11LibinputPointers(e.display, e.vendor, e.product), log);
-            break;
-        case PointerBackendKind::None:
-            break;
+    if (ChoosePointerBackend(e) != PointerBackendKind::None) {
+        static std::once_flag loaded;  // the module's failure is logged once
+        const PointerModule& module = LoadPointerModule();
+        if (module.create)
+            backend.reset(module.create(&e, &log));
+        else
+            std::call_once(loaded, [&] {
+                log("Pointer settings: the desktop backends are not available (" + module.failure +
+                    ")");
+            });
     }
     if (!backend) backend = std::make_unique<UnsupportedPointerSettings>();
     log("Pointer settings: " + backend->Name() + " (XDG_CURRENT_DESKTOP=" + e.currentDesktop +

@@ -380,14 +380,23 @@ TEST_F(VorlynctlSettings, MissingMouseIsToldApartFromOneTheUserMayNotOpen) {
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_TRUE(Has(r.err, "vorlynctl: no mouse found: a device of vendor 258a is connected (" +
                                SimDir() +
-                               "mouse1.sock), but this user may not open it "
-                               "(Permission denied).\n"))
+                               "mouse1.sock), but this user may not open it: "
+                               "Permission denied.\n"))
         << r.err;
     EXPECT_TRUE(Has(r.err, "sudo install -m 0644 " + test::BinDir() + "/udev/70-vorlyn.rules"))
         << r.err;
     r = Ctl({"info"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out.rfind("No mouse found: a device of vendor 258a is connected", 0), 0u) << r.out;
+    EXPECT_TRUE(Has(r.out, "sudo install -m 0644 " + test::BinDir() + "/udev/70-vorlyn.rules"))
+        << r.out;
+    // The list of devices shows the node, and says on standard error why it is of no use.
+    r = Ctl({"devices"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(Has(r.out, SimDir() + "mouse1.sock")) << r.out;
+    EXPECT_TRUE(Has(r.err, "A device of vendor 258a is connected (" + SimDir() +
+                               "mouse1.sock), but this user may not open it: Permission denied."))
+        << r.err;
     // Once the user may open it, the same command goes through.
     EXPECT_EQ(sim->Control("set access=granted"), "ok\n");
     EXPECT_EQ(Ctl({"rate", "250"}).exitCode, 0);

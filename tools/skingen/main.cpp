@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
 #include <cstdio>
 #include <string>
 
@@ -90,14 +92,39 @@ bool WriteIcon(const skin::Theme& theme, const QString& path) {
 
 }  // namespace
 
+// The desktop's icons of the program: hicolor/<N>x<N>/apps/<id>.png and scalable/apps/<id>.svg,
+// all drawn by the same code as the window's icon.
+bool WriteThemeIcons(const skin::Theme& theme, const QString& hicolor, const QString& appId) {
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = hicolor + QString("/%1x%1/apps").arg(size);
+        ok &= QDir().mkpath(folder) &&
+              WritePicture(skin::DrawAppIcon(theme, size), folder + "/" + appId + ".png");
+    }
+    const QString scalable = hicolor + "/scalable/apps";
+    if (!QDir().mkpath(scalable)) return false;
+    QSvgGenerator svg;
+    svg.setFileName(scalable + "/" + appId + ".svg");
+    svg.setSize(QSize(64, 64));
+    svg.setViewBox(QRect(0, 0, 64, 64));
+    svg.setTitle(appId);
+    QPainter p(&svg);
+    p.setRenderHint(QPainter::Antialiasing);
+    skin::DrawLogoMark(p, QRectF(0, 0, 64, 64), theme, true);
+    return p.end() && ok;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vorlyn-skingen BINDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: vorlyn-skingen BINDIR [APP-ID]\n");
         return 2;
     }
     const QString bin = QString::fromLocal8Bit(argv[1]);
     bool ok = WriteSkin(skin::DarkTheme(), bin + "/skins");
     ok &= WriteSkin(skin::EmberTheme(), bin + "/skins_ember");
     ok &= WriteIcon(skin::DarkTheme(), bin + "/appico.ico");
+    if (argc == 3)
+        ok &= WriteThemeIcons(skin::DarkTheme(), bin + "/icons/hicolor",
+                              QString::fromLocal8Bit(argv[2]));
     return ok ? 0 : 1;
 }

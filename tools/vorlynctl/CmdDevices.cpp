@@ -9,9 +9,11 @@
 
 #include "Commands.h"
 #include "Json.h"
+#include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
+#include "device/hid/HidAccess.h"
 #include "device/hid/HidPort.h"
 
 namespace {
@@ -71,6 +73,16 @@ int Run(const CommandLine& cl, const DevicesArgs& a) {
         PrintJson(list);
     else if (list.empty())
         std::printf("no matching device\n");
+    // Listed is not usable: say so when a device of a configured vendor may not be opened.
+    std::set<uint16_t> vendors;
+    for (const auto& id : ids) vendors.insert(id.first);
+    for (uint16_t vendor : vendors) {
+        UdevRulePlaces places;
+        places.shipped = gExeDir + "udev/";
+        const std::string problem =
+            AccessProblemText(CheckVendorAccess(*port, vendor), vendor, places);
+        if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+    }
     return exit_code::kDone;
 }
 

@@ -54,3 +54,4 @@ void AddRateCommands(CLI::App& app, Cli& cli);  // rate, debounce
 void AddLightingCommand(CLI::App& app, Cli& cli);
 void AddLiftOffCommand(CLI::App& app, Cli& cli);
 void AddButtonCommand(CLI::App& app, Cli& cli);
+void AddUdevRuleCommand(CLI::App& app, Cli& cli);

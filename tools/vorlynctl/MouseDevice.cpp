@@ -1,5 +1,6 @@
 #include "MouseDevice.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -12,15 +13,10 @@
 
 namespace {
 
-std::string UdevAdvice() {
-    const std::string rule = gExeDir + "udev/70-vorlyn.rules";
-    return "Install the udev rule that lets the user at the seat open it:\n"
-           "  sudo install -m 0644 " +
-           rule +
-           " /etc/udev/rules.d/\n"
-           "  sudo udevadm control --reload-rules && sudo udevadm trigger "
-           "--subsystem-match=hidraw\n"
-           "then plug the mouse in again.";
+UdevRulePlaces RulePlaces() {
+    UdevRulePlaces places;
+    places.shipped = gExeDir + "udev/";
+    return places;
 }
 
 }  // namespace
@@ -42,11 +38,11 @@ std::string NoMouseText(const CommandLine& cl, const DaceDiscovery& discovery) {
     const HidAccessCheck access = CheckVendorAccess(*HidPort::CreateDefault(cl.simulate), vendor);
     switch (access.state) {
         case HidAccessCheck::State::Denied:
-            return Format(
-                       "no mouse found: a device of vendor %04x is connected (%s), but this user "
-                       "may not open it (%s).\n",
-                       vendor, access.path.c_str(), std::strerror(access.error)) +
-                   UdevAdvice();
+        case HidAccessCheck::State::Busy: {
+            std::string text = AccessProblemText(access, vendor, RulePlaces());
+            text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+            return "no mouse found: " + text;
+        }
         case HidAccessCheck::State::Accessible:
             return Format(
                 "no mouse found: the connected devices of vendor %04x are not the "

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     AddLightingCommand(app, cli);
     AddLiftOffCommand(app, cli);
     AddButtonCommand(app, cli);
+    AddUdevRuleCommand(app, cli);
 
     try {
         app.parse(argc, argv);

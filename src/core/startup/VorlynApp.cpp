@@ -43,6 +43,17 @@ std::string UserDirFor(const StartupOptions& options) {
     return platform::LocalAppDataDir() + gVar.szAppDir + (gVar.szAppDir.empty() ? "" : "/");
 }
 
+// Where the product data (cfg.ini, catalogues, skins) is: beside the program in a build tree or
+// a portable copy, else where an install puts it (share/vorlyn beside bin/).
+std::string ProductDataDir() {
+    const std::string programs = platform::ExecutableDir();
+    if (programs.empty() || !FindFileNoCase(programs, "cfg.ini").empty()) return programs;
+    const std::filesystem::path installed =
+        std::filesystem::path(programs + VORLYN_DATA_FROM_PROGRAMS).lexically_normal();
+    if (FindFileNoCase(WithSlash(installed.string()), "cfg.ini").empty()) return programs;
+    return WithSlash(installed.string());
+}
+
 void LogLaunch() {
     DebugLog("--------------------------------------------------");
     const std::time_t now = std::time(nullptr);
@@ -75,7 +86,7 @@ CVorlynApp::~CVorlynApp() {
 bool CVorlynApp::StartCore(const StartupOptions& options) {
     // The program folder: where cfg.ini, the catalogues and the skins are.
     gExeDir = WithSlash(Absolute(EnvOr(options.dataDir, "VORLYN_DATA_DIR")));
-    if (gExeDir.empty()) gExeDir = platform::ExecutableDir();
+    if (gExeDir.empty()) gExeDir = ProductDataDir();
     if (gExeDir.empty()) return false;
 
     BuildSensorResolutions();

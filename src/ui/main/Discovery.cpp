@@ -7,9 +7,11 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "device/HidDev.h"
+#include "device/hid/HidAccess.h"
 #include "text/Catalogue.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/UiTrace.h"
@@ -92,6 +94,8 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
         }
         // Called off while it ran: whatever it opened is closed again before the next job.
         if (*cancel) drv->ClearHandle();
+        if (device == kDevMouse && found && found->result == 0 && !*cancel)
+            found->accessProblem = MouseAccessProblem();
         QMetaObject::invokeMethod(
             this,
             [this, device, generation, found, done] {
@@ -112,12 +116,30 @@ void CVorlynDlg::OnDiscovered(int device, int generation,
         result =
             dev->Drv()->Adopt(*found, [this](const DeviceMessage& m) { ShowDeviceMessage(m); });
     UiTrace("discovered %s %d", NameOf(device), result);
+    if (result == 0 && found) ReportAccessProblem(found->accessProblem);
     if (done) done(result);
     emit discovered(device, result);
     if (m_bApplyAfterDiscovery && !m_bClosing && !Discovering()) {
         m_bApplyAfterDiscovery = false;
         QTimer::singleShot(0, this, &CVorlynDlg::OnApply);
     }
+}
+
+std::string CVorlynDlg::MouseAccessProblem() const {
+    if (!m_services.port) return {};
+    UdevRulePlaces places;
+    places.shipped = gExeDir + "udev/";
+    return AccessProblemText(CheckVendorAccess(*m_services.port, gVar.ms.nVID), gVar.ms.nVID,
+                             places);
+}
+
+void CVorlynDlg::ReportAccessProblem(const std::string& problem) {
+    // Said once per run and node: a mouse plugged in again brings no second message.
+    if (problem.empty() || problem == m_accessProblemShown) return;
+    m_accessProblemShown = problem;
+    DebugLog("%s", problem.c_str());
+    UiTrace("access problem");
+    m_dialogs.ShowMessage(this, problem);
 }
 
 void CVorlynDlg::CancelDiscovery(int device) {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include "ui/main/DesktopNotice.h"
 #include "ui/main/UiTrace.h"
 #include "ui/skin/SkinImage.h"
 
@@ -45,6 +46,25 @@ void CNotifyDlg::Create() {
     hide();
 }
 
+namespace {
+
+// "DPI-3 X 1600": the notice's first line; the rest goes to the body, one item per line.
+QString Joined(const std::string& a, const std::string& b, const char* between) {
+    if (a.empty()) return QString::fromStdString(b);
+    if (b.empty()) return QString::fromStdString(a);
+    return QString::fromStdString(a + between + b);
+}
+
+}  // namespace
+
+QString NoticeSummary(const std::string& title, const std::string& value) {
+    return Joined(title, value, " ");
+}
+
+QString NoticeBody(const std::string& extra, const std::string& mode) {
+    return Joined(extra, mode, "\n");
+}
+
 void CNotifyDlg::ShowNotice(const std::string& title, const std::string& extra,
                             const std::string& value, const std::string& mode) {
     m_szTitle = title;
@@ -52,6 +72,10 @@ void CNotifyDlg::ShowNotice(const std::string& title, const std::string& extra,
     m_szValue = value;
     m_szMode = mode;
     UiTrace("notice %s|%s|%s|%s", title.c_str(), value.c_str(), extra.c_str(), mode.c_str());
+    if (m_forward) {
+        m_forward->Show(NoticeSummary(title, value), NoticeBody(extra, mode));
+        return;
+    }
     m_fade.stop();
     m_nAlpha = m_nStartAlpha;
     show();

@@ -9,6 +9,12 @@
 
 #include "core/Geometry.h"
 
+class DesktopNotice;
+
+// The notice as two texts (a desktop notification's summary and body).
+QString NoticeSummary(const std::string& title, const std::string& value);
+QString NoticeBody(const std::string& extra, const std::string& mode);
+
 class CNotifyDlg : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +34,9 @@ public:
 
     void ShowNotice(const std::string& title, const std::string& extra, const std::string& value,
                     const std::string& mode);
+    // Where the program cannot place the notice itself: every notice goes to the desktop's
+    // notifications instead (null: shown here).
+    void ForwardTo(DesktopNotice* notice) { m_forward = notice; }
 
     const std::string& Title() const { return m_szTitle; }
     const std::string& Value() const { return m_szValue; }
@@ -49,6 +58,7 @@ private:
     void ApplyAlpha();
 
     QImage m_image;
+    DesktopNotice* m_forward = nullptr;
     int m_nAlpha = 200;
     int m_nStartAlpha = 200;
     std::string m_szTitle, m_szValue, m_szExtra, m_szMode;

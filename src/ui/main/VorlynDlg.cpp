@@ -111,8 +111,9 @@ CVorlynDlg::CVorlynDlg(MainWindowServices services, QWidget* parent)
       m_macros(std::make_unique<CMacroStore>()),
       m_applyBridge(std::make_unique<ApplyBridge>()) {
     setAttribute(Qt::WA_TranslucentBackground, gVar.clrMask != 0);
-    // With TrayIcon 1 the window starts hidden until OnConfig.
-    m_bVisible = gVar.nTrayIcon != 1;
+    // With TrayIcon 1 (or a start with --hidden, as from the session's autostart) the window
+    // starts hidden until OnConfig.
+    m_bVisible = gVar.nTrayIcon != 1 && !m_services.startHidden;
     connect(this, &CVorlynDlg::deviceReport, this, &CVorlynDlg::OnDeviceBehavior,
             Qt::QueuedConnection);
     NameControls(*this);
@@ -247,6 +248,7 @@ bool CVorlynDlg::Init() {
         m_pNotify = new CNotifyDlg(this);
         m_pNotify->SetPosition(50, 50);
         m_pNotify->Create();
+        m_pNotify->ForwardTo(m_services.desktopNotice);
     } else {
         SetDevStatus(false);
     }
@@ -283,6 +285,10 @@ bool CVorlynDlg::Init() {
             DebugLog("No system tray: the window is shown");
             m_bVisible = true;
         }
+    }
+    if (!m_pTray && !m_bVisible) {
+        DebugLog("No tray icon configured: the window is shown");
+        m_bVisible = true;
     }
     qApp->installEventFilter(this);
     m_bInitialised = true;

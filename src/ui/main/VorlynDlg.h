@@ -53,6 +53,8 @@ class SoundPlayer;
 
 // Everything the window takes from outside; the program fills it from the environment, tests
 // with a private port, scripted dialogs and no sound.
+class DesktopNotice;
+
 struct MainWindowServices {
     std::shared_ptr<HidPort> port;
     MainDialogs* dialogs = nullptr;          // required
@@ -62,6 +64,10 @@ struct MainWindowServices {
     bool watchRealDevices = true;  // udev hot-plug events
     bool trayAvailable = true;     // the desktop has a notification area
     std::string simDir;            // simulator folder to follow; empty: none
+    bool startHidden = false;      // --hidden: in the tray only, where there is one
+    // Where the notice cannot be placed on the screen (Wayland): the desktop's notifications;
+    // null: the notice window.
+    DesktopNotice* desktopNotice = nullptr;
     // The driver-options dialog; returns true after OK. Empty: the command does nothing.
     std::function<bool(QWidget* owner)> runDriverOptions;
 };
@@ -270,6 +276,9 @@ private:
     void DiscoverAtStart();
     void StartDiscovered(int opened);
     void ShowDeviceMessage(const DeviceMessage& message);
+    // A mouse of the vendor that may not be opened: the message with the fix (worker thread).
+    std::string MouseAccessProblem() const;
+    void ReportAccessProblem(const std::string& problem);
     int DiscoveryGeneration(int device) const;
 
     // Devices.
@@ -329,6 +338,7 @@ private:
     CTreeCtrlEx* m_pList = nullptr;
     WindowTexts* m_pTexts = nullptr;
     CNotifyDlg* m_pNotify = nullptr;
+    std::string m_accessProblemShown;
     CMsSettingDlg* m_pMsDlg = nullptr;
     CKbSettingDlg* m_pKbDlg = nullptr;
     CPadSettingDlg* m_pPadDlg = nullptr;

@@ -22,6 +22,7 @@ constexpr QPoint kBrowseAt(400, 70);
 constexpr QPoint kSwitchAt(40, 100);
 constexpr QPoint kLanguageAt(40, 161);
 constexpr QPoint kSkinAt(40, 236);
+constexpr QPoint kAutostartAt(260, 164);
 constexpr int kOkFromRight = 122, kCancelFromRight = 224, kButtonsFromBottom = 42;
 constexpr int kLabelWidth = 200;
 constexpr int kMenuEntries = 20;  // the drop-downs search the first 20 entries
@@ -54,6 +55,7 @@ CDrvCfgDlg::CDrvCfgDlg(QWidget* owner, DriverOptionsContext context)
       m_context(std::move(context)),
       m_browse(this),
       m_switch(this),
+      m_autostart(this),
       m_lang(this),
       m_skin(this),
       m_ok(this),
@@ -94,6 +96,14 @@ void CDrvCfgDlg::Build() {
                           kSwitchAt.y(), Background(), CPngBtn::kCheck, false, "");
     m_switch.SetCheck(gVar.nPlaySound != 0);
     connect(&m_switch, &CPngBtn::clicked, this, &CDrvCfgDlg::OnSwitchClicked);
+
+    m_autostart.setObjectName("driverOptionsAutostart");
+    m_autostart.CreatePngBtn(this, "check_nr.png", "check_ov.png", "check_dn.png", kAutostartAt.x(),
+                             kAutostartAt.y(), Background(), CPngBtn::kCheck, false, "");
+    m_autostart.setVisible(m_context.autostart.has_value());
+    m_autostart.SetCheck(m_context.autostart && platform::AutostartEnabled(*m_context.autostart));
+    connect(&m_autostart, &CPngBtn::clicked, this,
+            [this] { m_autostart.SetCheck(!m_autostart.GetCheck()); });
 
     BuildLists();
 
@@ -145,6 +155,11 @@ QRect CDrvCfgDlg::SwitchLabelRect() const {
     return QRect(r.right() + 1 + 8, r.top() - 1, kLabelWidth, 19);
 }
 
+QRect CDrvCfgDlg::AutostartLabelRect() const {
+    const QRect r = m_autostart.geometry();
+    return QRect(r.right() + 1 + 8, r.top() - 1, width() - r.right() - 1 - 8 - 10, 19);
+}
+
 void CDrvCfgDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     PaintBackground(p);
@@ -157,6 +172,7 @@ void CDrvCfgDlg::paintEvent(QPaintEvent*) {
     if (m_skin.isVisibleTo(this)) label(SkinLabelRect(), "tc_msg28");
     label(SoundLabelRect(), "tc_msg29");
     label(SwitchLabelRect(), "tc_msg30");
+    if (m_autostart.isVisibleTo(this)) label(AutostartLabelRect(), "tc_msg_autostart");
 }
 
 void CDrvCfgDlg::ReloadCaptions() {
@@ -204,6 +220,7 @@ void CDrvCfgDlg::OnSwitchClicked() {
 
 void CDrvCfgDlg::OnOk() {
     DestroyPoplix();
+    ApplyAutostart();
     if (!m_context.profile) {
         done(kOk);
         return;
@@ -235,6 +252,21 @@ bool CDrvCfgDlg::WriteLangIni(bool playSound) const {
         gVar.nPlaySound = int32_t(playSound);
     }
     return ini.Save(path);
+}
+
+void CDrvCfgDlg::ApplyAutostart() {
+    if (!m_context.autostart) return;
+    const bool wanted = m_autostart.GetCheck();
+    if (wanted == platform::AutostartEnabled(*m_context.autostart)) return;
+    std::string error;
+    if (platform::SetAutostart(*m_context.autostart, wanted, error)) {
+        DebugLog("Autostart %s: %s", wanted ? "on" : "off", m_context.autostart->Path().c_str());
+        return;
+    }
+    DebugLog("Autostart failed: %s", error.c_str());
+    m_autostart.SetCheck(!wanted);
+    if (m_context.dialogs)
+        m_context.dialogs->ShowMessage(this, Tc("tc_msg_autostart_failed") + error);
 }
 
 void CDrvCfgDlg::RestoreSound() {

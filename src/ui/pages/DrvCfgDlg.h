@@ -5,6 +5,8 @@
 // sound file with the switch that plays it. OK saves the profile's sound path and writes
 // LangIndex, SkinsIndex and, when it changed, PlaySound to lang.ini; the exit button leaves
 // lang.ini and the profile as they were (a language chosen meanwhile stays for this run).
+// Where the program can start with the desktop session, a second switch writes or removes its
+// autostart entry on OK.
 //
 // The face is "pickfundlg.png" of the fixed skin folder whatever skin is selected. A trial play
 // started by the switch ends with the dialog unless OK hands the sound to the main window:
@@ -12,8 +14,10 @@
 #include <QLineEdit>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "platform/Autostart.h"
 #include "ui/controls/ComboBtn.h"
 #include "ui/controls/SkinDialog.h"
 
@@ -29,6 +33,8 @@ struct DriverOptionsContext {
     ProfileRecord* profile = nullptr;        // the current profile; null: OK saves nothing
     std::mutex* profileLock = nullptr;       // held while the profile's sound path changes
     std::function<void()> languageChanged;   // the main window re-reads its texts
+    // The program's autostart entry; empty: no "start with the session" switch.
+    std::optional<platform::AutostartEntry> autostart;
 };
 
 class CDrvCfgDlg : public CSkinDialog {
@@ -45,6 +51,7 @@ public:
     QLineEdit* SoundPathBox() const { return m_path; }
     CPngBtn& BrowseButton() { return m_browse; }
     CPngBtn& SoundSwitch() { return m_switch; }
+    CPngBtn& AutostartSwitch() { return m_autostart; }
     CPngBtn& OkButton() { return m_ok; }
     CPngBtn& CancelButton() { return m_cancel; }
 
@@ -53,6 +60,7 @@ public:
     QRect SkinLabelRect() const { return LabelAbove(m_skin); }
     QRect SoundLabelRect() const;
     QRect SwitchLabelRect() const;
+    QRect AutostartLabelRect() const;
 
     // What the controls do (also reached through them).
     void OnLanguageChosen(int id);
@@ -73,12 +81,14 @@ private:
     void BuildLists();
     void ReloadCaptions();
     bool WriteLangIni(bool playSound) const;
+    void ApplyAutostart();
     void RestoreSound();
 
     DriverOptionsContext m_context;
     QLineEdit* m_path = nullptr;
     CPngBtn m_browse;
     CPngBtn m_switch;
+    CPngBtn m_autostart;
     CComboBtn m_lang;
     CComboBtn m_skin;
     CPngBtn m_ok;

@@ -316,10 +316,10 @@ public:
 
 class DriverOptions : public test::WindowTest {
 protected:
-    void Open() {
+    void Open(std::optional<platform::AutostartEntry> autostart = std::nullopt) {
         gVar.nPadFw = 40;  // the pad page follows the language too
         PlugMouse();
-        m_driverOptions = DriverOptionsCommand(m_dialogs, &m_sound);
+        m_driverOptions = DriverOptionsCommand(m_dialogs, &m_sound, autostart);
         ASSERT_TRUE(StartWindow());
         ASSERT_NE(Dlg().Store().Current(), nullptr);
         Settle();
@@ -489,6 +489,50 @@ TEST_F(DriverOptions, ASkinChosenWaitsForTheNextStart) {
     // Pictures loaded from now on still come from the skin the run started with.
     EXPECT_EQ(GetSkinDir(), skinDir);
     EXPECT_EQ(SkinFilePath("exit_nr.png"), skinDir + "exit_nr.png");
+}
+
+TEST_F(DriverOptions, TheSessionSwitchWritesAndRemovesTheAutostartEntryOnOkOnly) {
+    platform::AutostartEntry entry;
+    entry.folder = gUserDir + "autostart/";
+    entry.appId = "org.vorlyn.Test";
+    entry.name = "Vorlyn";
+    entry.program = "/opt/Vorlyn Tools/vorlyn";
+    Open(entry);
+    Run([&](CDrvCfgDlg& d) {
+        EXPECT_FALSE(d.AutostartSwitch().GetCheck());
+        Press(d.AutostartSwitch());
+        d.CloseButton().click();  // leaving without OK writes nothing
+    });
+    EXPECT_FALSE(FileExists(entry.Path()));
+    Run([&](CDrvCfgDlg& d) {
+        Press(d.AutostartSwitch());
+        Press(d.OkButton());
+    });
+    ASSERT_TRUE(FileExists(entry.Path()));
+    EXPECT_NE(m_user.Read("autostart/org.vorlyn.Test.desktop")
+                  .find("Exec=\"/opt/Vorlyn Tools/vorlyn\" --hidden\n"),
+              std::string::npos);
+    Run([&](CDrvCfgDlg& d) {
+        EXPECT_TRUE(d.AutostartSwitch().GetCheck());
+        Press(d.AutostartSwitch());
+        Press(d.OkButton());
+    });
+    EXPECT_FALSE(FileExists(entry.Path()));
+}
+
+TEST_F(DriverOptions, AnEntryThatCannotBeWrittenIsReportedAndTheSwitchStaysOff) {
+    platform::AutostartEntry entry;
+    entry.folder = m_user.Write("autostart", "a file where the folder should be") + "/";
+    entry.appId = "org.vorlyn.Test";
+    entry.program = "/usr/bin/vorlyn";
+    Open(entry);
+    Run([&](CDrvCfgDlg& d) {
+        Press(d.AutostartSwitch());
+        Press(d.OkButton());
+        EXPECT_FALSE(d.AutostartSwitch().GetCheck());
+    });
+    ASSERT_FALSE(m_dialogs.messages.empty());
+    EXPECT_EQ(m_dialogs.messages.back().rfind(Tc("tc_msg_autostart_failed"), 0), 0u);
 }
 
 }  // namespace

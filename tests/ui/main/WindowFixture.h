@@ -149,6 +149,7 @@ protected:
         services.trayAvailable = true;
         services.runDriverOptions = m_driverOptions;
         services.pointer = m_pointer;
+        services.desktopNotice = m_desktopNotice;
         m_dlg = std::make_unique<CVorlynDlg>(std::move(services));
         return m_dlg->Init();
     }
@@ -180,6 +181,7 @@ protected:
     ScriptedDialogs m_dialogs;
     std::function<bool(QWidget*)> m_driverOptions;  // the driver-options dialog, if any
     SystemPointerSettings* m_pointer = nullptr;     // the desktop's pointer settings, if any
+    DesktopNotice* m_desktopNotice = nullptr;       // notices as desktop notifications, if any
     std::unique_ptr<CVorlynDlg> m_dlg;
 };
 
