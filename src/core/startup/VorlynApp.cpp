@@ -46,12 +46,14 @@ std::string UserDirFor(const StartupOptions& options) {
 // Where the product data (cfg.ini, catalogues, skins) is: beside the program in a build tree or
 // a portable copy, else where an install puts it (share/vorlyn beside bin/).
 std::string ProductDataDir() {
+    const auto hasCfg = [](const std::string& dir) {
+        return FileExists(FindFileNoCase(dir, "cfg.ini"));
+    };
     const std::string programs = platform::ExecutableDir();
-    if (programs.empty() || !FindFileNoCase(programs, "cfg.ini").empty()) return programs;
-    const std::filesystem::path installed =
-        std::filesystem::path(programs + VORLYN_DATA_FROM_PROGRAMS).lexically_normal();
-    if (FindFileNoCase(WithSlash(installed.string()), "cfg.ini").empty()) return programs;
-    return WithSlash(installed.string());
+    if (programs.empty() || hasCfg(programs)) return programs;
+    const std::string installed = WithSlash(
+        std::filesystem::path(programs + VORLYN_DATA_FROM_PROGRAMS).lexically_normal().string());
+    return hasCfg(installed) ? installed : programs;
 }
 
 void LogLaunch() {

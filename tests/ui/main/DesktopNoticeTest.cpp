@@ -1,14 +1,14 @@
 // The notice as a desktop notification (Wayland sessions): the window's DPI notices reach a
 // notification service on a private session bus, each one replacing the one before.
 
-#include <signal.h>
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
 
 #include "WindowFixture.h"
+#include "support/DesktopServices.h"
 #include "ui/main/DesktopNotice.h"
 #include "ui/main/NotifyDlg.h"
 
@@ -18,28 +18,9 @@ uint32_t Pack(int b0, int b1, int b2, int b3) {
     return uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24;
 }
 
-// A session bus of the test's own (dbus-daemon), ended with the test.
-class PrivateBus {
-public:
-    PrivateBus() {
-        const auto r = test::Run({"dbus-daemon", "--session", "--fork", "--nopidfile",
-                                  "--print-address=1", "--print-pid=1"});
-        std::istringstream out(r.out);
-        std::getline(out, m_address);
-        out >> m_pid;
-    }
-    ~PrivateBus() {
-        if (m_pid > 0) kill(m_pid, SIGTERM);
-    }
-    bool Running() const { return !m_address.empty() && m_pid > 0; }
-    QDBusConnection Connect(const QString& name) const {
-        return QDBusConnection::connectToBus(QString::fromStdString(m_address), name);
-    }
-
-private:
-    std::string m_address;
-    pid_t m_pid = 0;
-};
+QDBusConnection Connect(const test::PrivateBus& bus, const QString& name) {
+    return QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), name);
+}
 
 struct Received {
     QString app, icon, summary, body;
@@ -75,8 +56,8 @@ class DesktopNotices : public test::WindowTest {
 protected:
     void SetUp() override {
         test::WindowTest::SetUp();
-        ASSERT_TRUE(m_bus.Running()) << "dbus-daemon did not start";
-        m_service = m_bus.Connect("notification-service");
+        ASSERT_TRUE(m_bus.Ready()) << m_bus.Error();
+        m_service = Connect(m_bus, "notification-service");
         ASSERT_TRUE(m_service.registerObject("/org/freedesktop/Notifications", &m_fake,
                                              QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(m_service.registerService("org.freedesktop.Notifications"));
@@ -87,13 +68,13 @@ protected:
         test::WindowTest::TearDown();
     }
 
-    PrivateBus m_bus;
+    test::PrivateBus m_bus;
     QDBusConnection m_service{QString()};
     FakeNotifications m_fake;
 };
 
 TEST_F(DesktopNotices, DpiPressesReachTheServiceAndTheSecondReplacesTheFirst) {
-    DesktopNotice notice("Vorlyn", "org.vorlyn.Vorlyn", m_bus.Connect("program"));
+    DesktopNotice notice("Vorlyn", "org.vorlyn.Vorlyn", Connect(m_bus, "program"));
     m_desktopNotice = &notice;
     PlugMouse();
     ASSERT_TRUE(StartWindow());
@@ -132,9 +113,9 @@ TEST(DesktopNoticeText, TitleAndValueMakeTheSummaryTheRestTheBody) {
 }
 
 TEST(DesktopNoticeService, WithoutAServiceTheNoticeIsLoggedAsFailed) {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.Running());
-    DesktopNotice notice("Vorlyn", "org.vorlyn.Vorlyn", bus.Connect("lonely"));
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.Ready()) << bus.Error();
+    DesktopNotice notice("Vorlyn", "org.vorlyn.Vorlyn", Connect(bus, "lonely"));
     QSignalSpy answered(&notice, &DesktopNotice::answered);
     notice.Show("DPI-1", "");
     ASSERT_TRUE(answered.wait(5000));
