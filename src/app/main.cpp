@@ -52,6 +52,7 @@ void RunMainWindow(CVorlynApp& app) {
     services.pointer = pointer.get();
     services.simDir = simulate ? SimRuntimeDir() : std::string();
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    services.trayAvailableNow = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.runDriverOptions = DriverOptionsCommand(dialogs, sound.get());
     CVorlynDlg dlg(std::move(services));
     std::unique_ptr<InstanceActivation> activation;

@@ -10,6 +10,7 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "device/HidDev.h"
+#include "device/hid/HidAccess.h"
 #include "text/Catalogue.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/main/UiTrace.h"
@@ -92,10 +93,14 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
         }
         // Called off while it ran: whatever it opened is closed again before the next job.
         if (*cancel) drv->ClearHandle();
+        // A mouse that did not open may be there without the user's permission (no udev rule).
+        const bool denied =
+            device == kDevMouse && found && found->result != 1 && !*cancel &&
+            CheckVendorAccess(*drv->Port(), gVar.ms.nVID).state == HidAccessCheck::State::Denied;
         QMetaObject::invokeMethod(
             this,
-            [this, device, generation, found, done] {
-                OnDiscovered(device, generation, found, done);
+            [this, device, generation, found, done, denied] {
+                OnDiscovered(device, generation, found, done, denied);
             },
             Qt::QueuedConnection);
     });
@@ -103,9 +108,10 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
 
 void CVorlynDlg::OnDiscovered(int device, int generation,
                               const std::shared_ptr<DiscoveryFindings>& found,
-                              const DiscoveryDone& done) {
+                              const DiscoveryDone& done, bool accessDenied) {
     DiscoveryState& state = m_discovery[size_t(device - 1)];
     --state.running;
+    if (device == kDevMouse && generation == state.generation) m_bMouseAccessDenied = accessDenied;
     CHidDev* dev = DeviceOf(device);
     int result = kDiscoveryCalledOff;
     if (!m_bClosing && generation == state.generation && dev && dev->Drv())
