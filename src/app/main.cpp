@@ -71,6 +71,7 @@ void RunMainWindow(CVorlynApp& app, bool startHidden) {
     services.pointer = pointer.get();
     services.simDir = simulate ? SimRuntimeDir() : std::string();
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    services.trayAvailableNow = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.startHidden = startHidden;
     std::unique_ptr<DesktopNotice> desktopNotice;
     if (DesktopNotice::NeededForPlatform(QGuiApplication::platformName())) {

@@ -103,6 +103,8 @@ const SensorCfg* FindSensorCfg(uint32_t sensorId);
 
 // The sensor id for the sensor number a mouse reports (0 when unknown); logs the translation.
 uint32_t GetSenosr(uint32_t number);
+// The number a mouse reports for the sensor id; none for a sensor without one.
+std::optional<uint32_t> SensorNumberOf(uint32_t sensorId);
 
 // The built-in entry of a sensor, or null when it is not one of the fifteen.
 const SensorResolution* FindResolutions(uint32_t sensorId);

@@ -342,6 +342,12 @@ uint32_t GetSenosr(uint32_t number) {
     return sensor;
 }
 
+std::optional<uint32_t> SensorNumberOf(uint32_t sensorId) {
+    for (const auto& [n, id] : kSensorNumbers)
+        if (id == sensorId) return n;
+    return std::nullopt;
+}
+
 const SensorResolution* FindResolutions(uint32_t sensorId) {
     return FindEntry(sensorId);
 }

@@ -62,6 +62,12 @@ std::array<std::string, kCatalogueSlotCount> BuildIds() {
     b.Numbered({"tc_gunname", 7});
     // Texts of this platform, after the shared table.
     b.Singles({"tc_sys_nosys"});  // tooltip of a pointer setting the desktop does not offer
+    // The window's status area and the tray: the device searched for, the device that may
+    // not be opened, an Apply's outcome, the window started hidden.
+    b.Singles(
+        {"tc_msg_searching", "tc_dev_noaccess", "tc_applied", "tc_apply_failed", "tc_tray_hidden"});
+    // The driver options' switch that starts the program with the desktop session.
+    b.Singles({"tc_msg_autostart", "tc_msg_autostart_failed"});
 
     std::array<std::string, kCatalogueSlotCount> ids;
     // A miscount is a programming error that every test of the table catches at once.

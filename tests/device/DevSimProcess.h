@@ -23,7 +23,9 @@ public:
     DevSimProcess(const std::string& dir, const std::vector<std::string>& options,
                   const std::string& name = "mouse1")
         : m_dir(dir), m_name(name) {
-        std::vector<std::string> argv{BinDir() + "/vorlyn-devsim", "--dir", dir, "--name", name};
+        // The built-in mouse: these tests bring their own product configuration.
+        std::vector<std::string> argv{
+            BinDir() + "/vorlyn-devsim", "--dir", dir, "--name", name, "--no-cfg"};
         argv.insert(argv.end(), options.begin(), options.end());
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) return;

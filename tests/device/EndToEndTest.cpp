@@ -100,7 +100,8 @@ TEST_F(EndToEnd, EveryRefusalIsReportedWithItsReason) {
          "AutoSw=1\n",
          1,
          {"result: not usable (0)", "reason: Sensor 9800 is not supported",
-          "message: Message: Sensor 9800 is not supported"}},
+          "message: Message: Sensor 9800 is not supported. This program is set up for sensor "
+          "3050 (cfg.ini): connect a mouse of this product."}},
         {"missing data interface",
          {"--set", "interfaces=cmd,event"},
          "",
@@ -205,6 +206,27 @@ TEST_F(EndToEnd, HidParsePrintsTheCollectionsOfAFile) {
     const auto bad = test::Run({test::BinDir() + "/vorlynctl", "hid-parse", broken});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("truncated item"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator with the shipped product's cfg.ini is that product's mouse: the program with
+// the same configuration finds it ready, with the sensor the configuration starts with.
+TEST(EndToEndProduct, SimulatorTakesItsIdentityFromTheProductConfiguration) {
+    test::TempDir dir;
+    const std::string cfg = test::BinDir() + "/cfg.ini";
+    test::DevSimProcess sim(dir.path() + "sim/", {"--cfg", cfg});
+    ASSERT_TRUE(sim.Ready());
+    const auto r = test::Run(
+        {test::BinDir() + "/vorlynctl", "--data-dir", test::BinDir(), "--user-dir",
+         dir.path() + "user", "--simulate", "info"},
+        {"VORLYN_SIM_DIR=" + dir.path() + "sim/", "XDG_RUNTIME_DIR=" + dir.path() + "run"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    for (const char* line : {"result: ready (1)", "sensor: 0x3389"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("message:"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -404,7 +404,9 @@ TEST_F(MouseProtocol, DiscoveryChecksAndTheirResults) {
          [](SimMouseConfig& c) { c.sensorNumber = 3; },
          [] { gVar.ms.nAutoSw = 1; },
          0,
-         {{"", "Sensor 9800 is not supported"}},
+         {{"",
+           "Sensor 9800 is not supported. This program is set up for sensor 3050 "
+           "(cfg.ini): connect a mouse of this product."}},
          false},
         {"missing data interface",
          [](SimMouseConfig& c) { c.hasData = false; },

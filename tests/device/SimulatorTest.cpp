@@ -5,11 +5,15 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
+#include "config/IniFile.h"
+#include "config/SensorCfg.h"
 #include "device/hid/HidPort.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/hid/Hotplug.h"
 #include "device/sim/SimBackend.h"
+#include "device/sim/SimCfgIdentity.h"
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimDirectory.h"
 #include "device/sim/SimLocalBackend.h"
@@ -346,6 +350,43 @@ TEST(SimLocal, UnplugWakesPendingReads) {
     EXPECT_EQ(event->ReadInput(buffer).status, ReadStatus::Gone);
     unplug.join();
     EXPECT_TRUE(port.Enumerate().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated mouse takes its identity from a product's cfg.ini.
+TEST(SimCfgIdentity, SettingsFollowTheProductConfiguration) {
+    struct Case {
+        const char* name;
+        std::string ms;
+        std::optional<std::vector<std::string>> settings;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"shipped form", "VID=9610\nPID=4162\nSensor=13193\n",
+         std::vector<std::string>{"vid=258A", "pid=1042", "sensor=15"}, ""},
+        {"with access code", "VID=9610\nPID=4103\nPSD=11,22,33,4A\nSensor=12368\n",
+         std::vector<std::string>{"vid=258A", "pid=1007", "psd=1122334A", "sensor=2"}, ""},
+        {"nothing said", "Pop=1\n", std::vector<std::string>{}, ""},
+        {"short access code", "PSD=11,22,33\n", std::nullopt, "[MS] PSD is not four"},
+        {"sensor no mouse reports", "Sensor=4660\n", std::nullopt, "[MS] Sensor 1234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto settings =
+            SimMouseSettingsFromCfg(IniFile::FromText("[OPT]\nDebug=0\n[MS]\n" + c.ms), error);
+        EXPECT_EQ(settings, c.settings);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(SimMouseSettingsFromCfg(IniFile::Load("/nonexistent/cfg.ini"), error));
+    EXPECT_EQ(error, "no such file");
+    // Every sensor number the table knows maps back to its id.
+    for (uint32_t number = 0; number < 64; ++number)
+        if (const uint32_t id = GetSenosr(number)) EXPECT_EQ(SensorNumberOf(id), number) << id;
 }
 
 }  // namespace

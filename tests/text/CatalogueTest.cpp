@@ -30,7 +30,7 @@ size_t SlotOf(std::string_view id) {
 
 TEST(Catalogue, SlotsFollowTheLoadOrder) {
     const auto& ids = CatalogueIds();
-    ASSERT_EQ(ids.size(), 333u);
+    ASSERT_EQ(ids.size(), 340u);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
     for (const std::string& id : ids) {
         EXPECT_TRUE(id.starts_with("tc_")) << id;

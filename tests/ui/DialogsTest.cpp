@@ -1,11 +1,14 @@
 // The message, question, text, number and key-capture dialogs, the query and the count dialog.
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
 #include "UiTest.h"
+#include "core/GlobalVar.h"
 #include "profile/KeyNames.h"
 #include "ui/controls/MsgDlg.h"
 #include "ui/controls/QueryDlg.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/controls/TempDlg.h"
 
@@ -29,8 +32,13 @@ TEST_F(DialogsTest, MessageModeShowsOnlyOkInTheCancelPlace) {
     dlg.SetMode(CMsgDlg::kMessage);
     dlg.SetMessage("Profile saved");
     Open(dlg);
-    EXPECT_EQ(dlg.windowTitle(), "VorlynMsgTopWindow");
+    EXPECT_EQ(dlg.property(kWindowRoleProperty).toString(), "VorlynMsgTopWindow");
+    EXPECT_EQ(dlg.windowTitle(), QString::fromStdString(gVar.pszTitle));
     EXPECT_EQ(dlg.size(), QSize(520, 260));
+    // Its picture's cut corners are cut out of the window.
+    EXPECT_FALSE(dlg.mask().isEmpty());
+    EXPECT_FALSE(dlg.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(dlg.mask().contains(QPoint(260, 130)));
     EXPECT_EQ(dlg.OkButton().pos(), QPoint(520 - 154, 260 - 42));
     EXPECT_FALSE(dlg.CancelButton().isVisible());
     EXPECT_EQ(dlg.Edit(), nullptr);
@@ -197,6 +205,54 @@ TEST_F(DialogsTest, ModalHelpersReturnWhatTheUserChose) {
     EXPECT_EQ(name, "Rapid");
     answer(true, nullptr);
     EXPECT_EQ(ShowMessage("Done", nullptr), CSkinDialog::kOk);
+}
+
+// Only the user's OK answers yes: a question that ends any other way (the window manager's
+// close, a hide, an accept or done(kOk) from elsewhere, a held Enter's repeat) answers no.
+TEST_F(DialogsTest, AQuestionEndedByAnythingButTheUsersOkAnswersNo) {
+    struct Case {
+        const char* name;
+        std::function<void(CMsgDlg&)> end;
+        int answer;
+    };
+    const Case cases[] = {
+        {"close (window manager)", [](CMsgDlg& d) { d.close(); }, 0},
+        {"hide", [](CMsgDlg& d) { d.hide(); }, 0},
+        {"accept", [](CMsgDlg& d) { d.accept(); }, 0},
+        {"done(kOk)", [](CMsgDlg& d) { d.done(CSkinDialog::kOk); }, 0},
+        {"reject", [](CMsgDlg& d) { d.reject(); }, 0},
+        {"held Enter",
+         [](CMsgDlg& d) {
+             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+             QApplication::sendEvent(&d, &repeat);
+             d.close();
+         },
+         0},
+        {"Escape then close",
+         [](CMsgDlg& d) {
+             QTest::keyClick(&d, Qt::Key_Escape);
+             EXPECT_TRUE(d.isVisible());
+             d.close();
+         },
+         0},
+        {"Enter", [](CMsgDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, 1},
+        {"OK",
+         [](CMsgDlg& d) {
+             QTest::mouseClick(&d.OkButton(), Qt::LeftButton, {}, {10, 10});
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(0, [&c] {
+            auto* dlg = qobject_cast<CMsgDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            c.end(*dlg);
+            // Whatever the case left open is closed by the window manager.
+            if (dlg->isVisible()) dlg->close();
+        });
+        EXPECT_EQ(AskQuestion("Delete?", nullptr), c.answer);
+    }
 }
 
 TEST_F(DialogsTest, MissingBackgroundEndsAsCancel) {

@@ -1,7 +1,7 @@
 // vorlyn-devsim: hosts one simulated device until "quit", SIGINT or SIGTERM.
 //
-//   vorlyn-devsim [--dir DIR] [--name NAME] [--set KEY=VALUE]... [--fault COMMAND]...
-//                 [--latency MS] [--transcript FILE]
+//   vorlyn-devsim [--dir DIR] [--name NAME] [--cfg FILE | --no-cfg] [--set KEY=VALUE]...
+//                 [--fault COMMAND]... [--latency MS] [--transcript FILE]
 //   vorlyn-devsim --ctl [--dir DIR] [--name NAME] COMMAND...
 //
 // Control commands (from standard input, the control socket "<name>.ctl", or --ctl):
@@ -17,6 +17,10 @@
 // Mouse settings: vid, pid (hex), product, psd (8 hex digits), sensor (number the device
 // reports), mode, debounce, variant, dpi, dpicount, lod, lodcount, refuse-psd (0/1),
 // interfaces (any of cmd,data,event).
+// The mouse takes its identity (USB ids, access code, sensor) from a product's cfg.ini: --cfg
+// FILE, by default the cfg.ini in the simulator's own folder (the shipped product's) when there
+// is one; --no-cfg keeps the built-in mouse (258A:1007, access code 11223344, sensor 0x3050).
+// The --set settings come after it.
 
 #include <signal.h>
 
@@ -30,21 +34,42 @@
 #include <thread>
 #include <vector>
 
+#include "config/IniFile.h"
+#include "device/sim/SimCfgIdentity.h"
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimDirectory.h"
 #include "device/sim/SimModels.h"
 #include "device/sim/SimMouseModel.h"
 #include "device/sim/SimServer.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: vorlyn-devsim [--dir DIR] [--name NAME] [--set KEY=VALUE]... [--fault COMMAND]...\n"
-        "                     [--latency MS] [--transcript FILE]\n"
-        "       vorlyn-devsim --ctl [--dir DIR] [--name NAME] COMMAND...\n");
+    std::fprintf(stderr,
+                 "usage: vorlyn-devsim [--dir DIR] [--name NAME] [--cfg FILE | --no-cfg] [--set "
+                 "KEY=VALUE]...\n"
+                 "                     [--fault COMMAND]... [--latency MS] [--transcript FILE]\n"
+                 "       vorlyn-devsim --ctl [--dir DIR] [--name NAME] COMMAND...\n");
     return 2;
+}
+
+// The identity settings of the cfg.ini (--cfg), or of the shipped one beside the simulator; an
+// empty list for the built-in mouse. False when a named file cannot serve.
+bool CfgSettings(const std::string& path, bool named, std::vector<std::string>& settings) {
+    std::string error;
+    const auto read = SimMouseSettingsFromCfg(IniFile::Load(path), error);
+    if (read) {
+        settings = *read;
+        return true;
+    }
+    if (named) {
+        std::fprintf(stderr, "vorlyn-devsim: --cfg %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "vorlyn-devsim: %s: %s; the built-in mouse is simulated\n", path.c_str(),
+                 error.c_str());
+    return true;
 }
 
 std::string Join(const std::vector<std::string>& words) {
@@ -61,6 +86,8 @@ int main(int argc, char** argv) {
     std::string transcriptPath;
     std::string kind = "mouse";
     std::vector<std::string> sets, faults, rest;
+    std::string cfgPath;
+    bool noCfg = false;
     bool control = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -72,6 +99,12 @@ int main(int argc, char** argv) {
             name = argv[++i];
         } else if (arg == "--kind" && hasValue) {
             kind = argv[++i];
+        } else if (arg == "--cfg" && hasValue) {  // the last of --cfg and --no-cfg counts
+            cfgPath = argv[++i];
+            noCfg = false;
+        } else if (arg == "--no-cfg") {
+            cfgPath.clear();
+            noCfg = true;
         } else if (arg == "--set" && hasValue) {
             sets.push_back(argv[++i]);
         } else if (arg == "--fault" && hasValue) {
@@ -105,6 +138,13 @@ int main(int argc, char** argv) {
     auto model = MakeSimModel(kind);
     if (!model) return Usage();
     auto device = std::make_shared<SimDevice>(std::move(model));
+    std::vector<std::string> identity;
+    if (kind == "mouse" && !noCfg) {
+        const bool named = !cfgPath.empty();
+        if (!CfgSettings(named ? cfgPath : platform::ExecutableDir() + "cfg.ini", named, identity))
+            return 2;
+    }
+    sets.insert(sets.begin(), identity.begin(), identity.end());
     for (const std::string& s : sets) {
         const auto eq = s.find('=');
         std::string error;

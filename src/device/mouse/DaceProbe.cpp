@@ -9,10 +9,25 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "core/TextUtil.h"
 #include "device/DeviceState.h"
 #include "device/mouse/DrvDace.h"
 
 namespace {
+
+// What the user can do about a mouse whose sensor the product does not list: the sensors it
+// does list, from the sensor sections of cfg.ini.
+std::string UnsupportedSensorHint() {
+    std::string listed;
+    for (const SensorCfg& rec : gVar.sensor.cfg) {
+        if (rec.nSensorId == 0) continue;
+        const std::string id = Format("%04x", unsigned(rec.nSensorId));
+        if (listed.find(id) == std::string::npos) listed += (listed.empty() ? "" : ", ") + id;
+    }
+    if (listed.empty()) return ". Connect a mouse of this product.";
+    return ". This program is set up for sensor " + listed +
+           " (cfg.ini): connect a mouse of this product.";
+}
 
 constexpr uint16_t kVendorPage = 0xFF00;
 constexpr uint16_t kVendorUsage = 1;
@@ -220,7 +235,7 @@ int CDrvDace::CheckDevice(DaceDiscovery& found) {
         cfg = FindSensorCfg(sensor);
         if (!cfg) {
             found.reason = Format("Sensor %04x is not supported", unsigned(sensor));
-            found.messages.push_back({Kind::Program, found.reason});
+            found.messages.push_back({Kind::Program, found.reason + UnsupportedSensorHint()});
             ClearHandle();
             return 0;
         }

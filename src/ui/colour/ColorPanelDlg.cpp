@@ -9,6 +9,7 @@
 #include "text/Catalogue.h"
 #include "ui/colour/ColourConv.h"
 #include "ui/colour/ColourParts.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/skin/SkinImage.h"
 
@@ -79,7 +80,7 @@ CColorPanelDlg::CColorPanelDlg(QWidget* owner, Colour start, MainDialogs* dialog
       m_exit(this),
       m_ok(this) {
     setObjectName("clrDlg");
-    setWindowTitle(kWindowTitle);
+    NameWindow(*this, kWindowRole);
     setModal(true);
     setFixedSize(kWidth, kHeight);
     BuildButtons();

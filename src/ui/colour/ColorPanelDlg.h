@@ -15,7 +15,7 @@ class MainDialogs;
 class CColorPanelDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kWindowTitle = "VorlynMsgTopWindow";
+    static constexpr const char* kWindowRole = "VorlynMsgTopWindow";
     static constexpr int kWidth = 385;
     static constexpr int kHeight = 265;
     static constexpr const char* kTooLarge = "The maximum RGB value is 255.";

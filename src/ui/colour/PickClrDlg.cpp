@@ -88,7 +88,7 @@ void CPickClrDlg::Select(int index) {
 void CPickClrDlg::OnOk() {
     if (m_selected < 0 || m_selected >= SwatchCount()) return;
     m_colour = m_swatches[size_t(m_selected)]->GetColour();
-    done(kOk);
+    Confirm();
 }
 
 void CPickClrDlg::paintEvent(QPaintEvent*) {

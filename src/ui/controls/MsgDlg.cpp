@@ -26,6 +26,10 @@ int64_t SteadyMs() {
         .count();
 }
 
+bool IsEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 bool IsModifier(uint8_t vk) {
     return (vk >= 16 && vk <= 18) || vk == 91 || vk == 92 || (vk >= 160 && vk <= 165);
 }
@@ -71,6 +75,8 @@ void CMsgDlg::Build() {
     const int w = width(), h = height();
     MakeTextButton(m_cancel, w - 154, h - 42, Text("tc_cancel", "Cancel"));
     MakeTextButton(m_ok, w - 288, h - 42, Text("tc_ok", "OK"));
+    m_ok.setObjectName("msgOk");
+    m_cancel.setObjectName("msgCancel");
     connect(&m_ok, &CPngBtn::clicked, this, &CMsgDlg::OnOk);
     connect(&m_cancel, &CPngBtn::clicked, this, [this] {
         m_numberResult = 0;
@@ -93,6 +99,10 @@ void CMsgDlg::Build() {
         if (m_mode == kKeyCapture) m_edit->setReadOnly(true);
         if (m_mode == kText) connect(m_edit, &QLineEdit::textEdited, this, &CMsgDlg::OnTextEdited);
         m_edit->installEventFilter(this);
+        if (!m_initial.empty()) {
+            m_edit->setText(QString::fromStdString(m_initial));
+            m_edit->selectAll();
+        }
         m_edit->setFocus();
         const QRect hint(m_edit->x(), 209, 120, 15);
         m_hint.CreatePngBtnFromSheets(this, Background(), Background(), Background(), hint,
@@ -154,12 +164,15 @@ void CMsgDlg::OnOk() {
             bool ok = false;
             const int value = m_edit ? m_edit->text().toInt(&ok, 10) : 0;
             m_numberResult = ok ? value : 0;
-            done(kOk);
+            Confirm();
             return;
         }
         case kText:
             m_textResult = m_edit ? m_edit->text().toStdString() : std::string();
-            done(m_textResult.empty() ? kCancel : kOk);
+            if (m_textResult.empty())
+                done(kCancel);
+            else
+                Confirm();
             return;
         case kKeyCapture:
             if (m_useCheckBoxes) {
@@ -167,10 +180,10 @@ void CMsgDlg::OnOk() {
                 for (int i = 0; i < 4; ++i)
                     if (m_modifiers[size_t(i)].GetCheck()) m_key[0] |= bits[i];
             }
-            done(kOk);
+            Confirm();
             return;
         default:
-            done(kOk);
+            Confirm();
     }
 }
 
@@ -257,8 +270,9 @@ bool CMsgDlg::eventFilter(QObject* watched, QEvent* event) {
         if (!key->isAutoRepeat()) CaptureKey(VirtualKeyOf(*key), type == QEvent::KeyRelease);
         return true;
     }
-    if (type == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        OnOk();
+    if (type == QEvent::KeyPress && IsEnter(*key)) {
+        // A held Enter (the repeat of a key pressed before this dialog) never answers it.
+        if (!key->isAutoRepeat()) OnOk();
         return true;
     }
     if (type == QEvent::KeyPress && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F1))
@@ -271,8 +285,8 @@ void CMsgDlg::keyPressEvent(QKeyEvent* event) {
         if (!event->isAutoRepeat()) CaptureKey(VirtualKeyOf(*event), false);
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        OnOk();
+    if (IsEnter(*event)) {
+        if (!event->isAutoRepeat()) OnOk();
         return;
     }
     CSkinDialog::keyPressEvent(event);
@@ -297,10 +311,17 @@ int AskQuestion(const std::string& text, QWidget* owner) {
 }
 
 int AskText(const std::string& prompt, QWidget* owner, std::string& result, int limit) {
+    return EditText({}, prompt, {}, owner, result, limit);
+}
+
+int EditText(const std::string& title, const std::string& prompt, const std::string& initial,
+             QWidget* owner, std::string& result, int limit) {
     CMsgDlg dlg(owner);
     dlg.SetMode(CMsgDlg::kText);
+    dlg.SetTitle(title);
     dlg.SetMessage(prompt);
     dlg.SetLimit(limit);
+    dlg.SetInitialText(initial);
     if (dlg.exec() != CSkinDialog::kOk || dlg.TextResult().empty()) return 0;
     result = CutToBuffer(dlg.TextResult(), kResultChars);
     return 1;

@@ -35,6 +35,8 @@ public:
         return QJsonValue(QString::fromStdString(m_message));
     }
     void SetLimit(int limit) { m_limit = limit; }
+    // The text the edit starts with (text, number and key modes).
+    void SetInitialText(const std::string& text) { m_initial = text; }
     void SetSingleKey(bool single) { m_singleKey = single; }
     void SetUseCheckBoxes(bool use) { m_useCheckBoxes = use; }
     // Milliseconds of a monotonic clock; tests replace it.
@@ -73,6 +75,7 @@ private:
     int m_mode = kUnset;
     std::string m_message;
     int m_limit = 0;
+    std::string m_initial;
     bool m_singleKey = false;
     bool m_useCheckBoxes = false;
     std::string m_textResult;
@@ -101,6 +104,10 @@ int ShowMessage(const std::string& text, QWidget* owner);
 int AskQuestion(const std::string& text, QWidget* owner);
 // 1 when OK was pressed with a non-empty text (copied into result, at most 259 characters).
 int AskText(const std::string& prompt, QWidget* owner, std::string& result, int limit);
+// AskText with the dialog's title and the text the edit starts with (selected, so typing
+// replaces it).
+int EditText(const std::string& title, const std::string& prompt, const std::string& initial,
+             QWidget* owner, std::string& result, int limit);
 // A plain information box for debug texts (caption "Info", at most 259 characters).
 void ShowInfo(const std::string& text);
 

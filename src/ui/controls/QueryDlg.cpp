@@ -47,7 +47,7 @@ void CQueryDlg::Build() {
             const int value = m_edits[size_t(i)]->text().toInt(&ok, 10);
             m_values[size_t(i)] = ok ? value : 0;
         }
-        done(kOk);
+        Confirm();
     });
     auto cancel = [this] {
         m_values = {0, 0};

@@ -1,5 +1,6 @@
 #include "ui/controls/SkinDialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,13 +12,23 @@
 #include "text/Catalogue.h"
 #include "ui/controls/SkinMenu.h"
 
+void NameWindow(QWidget& window, const char* role, const std::string& caption) {
+    window.setProperty(kWindowRoleProperty, QString::fromLatin1(role));
+    window.setWindowTitle(QString::fromStdString(caption.empty() ? gVar.pszTitle : caption));
+}
+
 CSkinDialog::CSkinDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_close(this) {
-    setWindowTitle(kWindowTitle);
+    NameWindow(*this, kWindowRole);
     // The background picture has cut corners: what it leaves transparent stays see-through.
     setAttribute(Qt::WA_TranslucentBackground);
     m_dialogFont.setPixelSize(16);
     m_dialogFont.setWeight(QFont::DemiBold);
+}
+
+void CSkinDialog::SetTitle(const std::string& title) {
+    m_title = title;
+    NameWindow(*this, kWindowRole, title);
 }
 
 std::string CSkinDialog::Text(const char* id, const char* fallback) {
@@ -30,9 +41,12 @@ bool CSkinDialog::Prepare() {
     m_background = LoadFixedSkinImage(BackgroundName());
     if (m_background.isNull()) return false;
     setFixedSize(m_background.size());
+    // The picture's transparent corners are cut out of the window's shape.
+    if (const QRegion shape = RegionFromAlpha(m_background); !shape.isEmpty()) setMask(shape);
     Place();
     m_close.CreatePngBtn(this, "exit_nr.png", "exit_ov.png", "exit_ov.png",
                          m_background.width() - 36, 10, m_background, CPngBtn::kPush, false, "");
+    m_close.setObjectName("dlgClose");
     connect(&m_close, &CPngBtn::clicked, this, [this] { done(kCancel); });
     Build();
     m_prepared = true;
@@ -40,12 +54,25 @@ bool CSkinDialog::Prepare() {
 }
 
 int CSkinDialog::exec() {
-    if (!Prepare()) {
-        setResult(kCancel);
-        return kCancel;
-    }
+    m_confirmed = false;
+    setResult(kCancel);
+    if (!Prepare()) return kCancel;
     const int result = QDialog::exec();
-    return result == kOk ? kOk : kCancel;
+    return result == kOk && m_confirmed ? kOk : kCancel;
+}
+
+void CSkinDialog::Confirm() {
+    m_confirming = true;
+    done(kOk);
+    m_confirming = false;
+}
+
+void CSkinDialog::done(int result) {
+    // A dialog that ends without the user's OK answers no: a question must never count as
+    // confirmed because something else closed it.
+    const bool confirmed = result == kOk && m_confirming;
+    m_confirmed = confirmed;
+    QDialog::done(confirmed ? kOk : kCancel);
 }
 
 void CSkinDialog::Place() {
@@ -95,9 +122,19 @@ void CSkinDialog::paintEvent(QPaintEvent*) {
 void CSkinDialog::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (ClosesMenusOnDrag()) DestroyPoplix();
-        if (QWindow* window = windowHandle()) window->startSystemMove();
+        m_drag.Press(*this, event->globalPosition().toPoint());
     }
     QDialog::mousePressEvent(event);
+}
+
+void CSkinDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_drag.Move(*this, event->globalPosition().toPoint(), event->buttons()))
+        QDialog::mouseMoveEvent(event);
+}
+
+void CSkinDialog::mouseReleaseEvent(QMouseEvent* event) {
+    m_drag.Release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 void CSkinDialog::keyPressEvent(QKeyEvent* event) {

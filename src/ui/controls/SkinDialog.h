@@ -1,18 +1,27 @@
 #pragma once
 // The base of the small skinned modal dialogs: the background picture ("msg_nr.png" unless the
-// dialog names another), the close
-// button, the window title "VorlynMsgTopWindow" (by which the exit command finds an open one),
-// placement over the owner and moving by dragging the background.
+// dialog names another), the close button, the internal window name "VorlynMsgTopWindow" (by
+// which the exit command finds an open one; the task bar shows the product's name or the
+// dialog's title), placement over the owner and moving by dragging the background.
 #include <QDialog>
 #include <QImage>
+#include <QPoint>
+#include <optional>
 #include <string>
 
 #include "ui/controls/PngBtn.h"
+#include "ui/controls/WindowDrag.h"
+
+// The program's own windows carry an internal name in this property (the exit command closes
+// open dialogs by it); their window title is what the user sees: the caption, or the product's
+// name when there is none.
+inline constexpr const char* kWindowRoleProperty = "vorlynWindowRole";
+void NameWindow(QWidget& window, const char* role, const std::string& caption = {});
 
 class CSkinDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kWindowTitle = "VorlynMsgTopWindow";
+    static constexpr const char* kWindowRole = "VorlynMsgTopWindow";
     // Results as the callers know them.
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
@@ -22,14 +31,21 @@ public:
     // Builds the dialog; false when its background is missing (the run then ends as Cancel).
     bool Prepare();
     bool IsPrepared() const { return m_prepared; }
-    // Runs modally: kOk or kCancel.
+    // Runs modally: kOk only when the user confirmed (Confirm), kCancel for every other end
+    // (the close and cancel buttons, the window manager's close, a hide, a parent that went).
     int exec() override;
+    // Any result but a confirmed OK ends as kCancel.
+    void done(int result) override;
+    bool Confirmed() const { return m_confirmed; }
 
-    void SetTitle(const std::string& title) { m_title = title; }
+    // The title drawn on the dialog, also its window title.
+    void SetTitle(const std::string& title);
     const QImage& Background() const { return m_background; }
     CPngBtn& CloseButton() { return m_close; }
 
 protected:
+    // The user's own OK (its button, Enter typed into the dialog): the one way to end with kOk.
+    void Confirm();
     // Called by Prepare after the background, size, placement and close button are set.
     virtual void Build() = 0;
     // Closes any open popup menu before a background drag starts.
@@ -48,6 +64,8 @@ protected:
     void PaintBackground(QPainter& p);
     void PaintTitle(QPainter& p);
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -60,4 +78,7 @@ private:
     CPngBtn m_close;
     std::string m_title;
     bool m_prepared = false;
+    bool m_confirmed = false;
+    bool m_confirming = false;
+    WindowDrag m_drag;
 };

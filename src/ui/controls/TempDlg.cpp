@@ -63,7 +63,7 @@ void CTempDlg::OnOk() {
         return;
     }
     m_count = count;
-    done(kOk);
+    Confirm();
 }
 
 void CTempDlg::paintEvent(QPaintEvent*) {

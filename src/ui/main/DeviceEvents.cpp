@@ -3,6 +3,7 @@
 // mode changed with the mouse's own buttons), each shown as a short notice.
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "core/GlobalVar.h"
@@ -52,6 +53,14 @@ std::string Format(const char* format, int value) {
 bool ShowsSeparateXY() {
     const uint32_t sensor = gVar.sensor.nSensor;
     return gVar.ms.nShowXY != 0 && (sensor == 0x3360 || sensor == 0x3389 || sensor == 0x9800);
+}
+
+// Report rates by the code an event report carries (1 to 4): as the profile stores them, and in
+// hertz (0 for a code that names none).
+constexpr std::array<int32_t, 4> kRateCodes = {0x125, 0x250, 0x500, 0x1000};
+int RateHz(int code) {
+    static constexpr int kHz[] = {125, 250, 500, 1000};
+    return code >= 1 && code <= 4 ? kHz[code - 1] : 0;
 }
 
 int SensorLevelCount() {
@@ -193,6 +202,7 @@ void CVorlynDlg::OnDeviceRemoval(const QString& name) {
             DebugLog("Device MS OUT");
             CancelDiscovery(kDevMouse);
             if (m_pDevMs) m_pDevMs->Drv()->ClearHandle();
+            m_bMouseAccessDenied = false;
             SetDevStatus(false);
             break;
         case Kind::Keyboard:
@@ -299,10 +309,9 @@ std::pair<std::string, std::string> CVorlynDlg::DpiTexts(const ProfileRecord& pr
 }
 
 void CVorlynDlg::ApplyRateCode(int code) {
-    static constexpr int32_t kRates[] = {0x125, 0x250, 0x500, 0x1000};
     ProfileRecord* profile = m_store.Current();
-    if (code < 1 || code > 4 || !profile) return;
-    const int32_t rate = kRates[code - 1];
+    if (RateHz(code) == 0 || !profile) return;
+    const int32_t rate = kRateCodes[size_t(code - 1)];
     {
         std::lock_guard lock(m_profileLock);
         const int mode = std::clamp(profile->Ms().nMode(), 0, 2);
@@ -355,7 +364,13 @@ void CVorlynDlg::OnDeviceBehavior(uint32_t report) {
         }
         if (level < 0) return;
         const auto [value, extra] = DpiTexts(*profile, m, level);
-        const std::string mode = gVar.ms.nPopByte1 == 1 ? ModeLine(b0) : std::string();
+        std::string mode = gVar.ms.nPopByte1 == 1 ? ModeLine(b0) : std::string();
+        // The rate button sends the same report: a new rate joins the notice's last line.
+        if (const int hz = RateHz(b3);
+            hz != 0 && profile->Ms().Mode(size_t(m)).ReportRate() != kRateCodes[size_t(b3 - 1)]) {
+            const std::string rate = Format("%d Hz", hz);
+            mode = mode.empty() ? rate : mode + "  " + rate;
+        }
         g_nCurDpiLevel[size_t(m)] = level;
         if (m_pNotify && notices)
             m_pNotify->ShowNotice(Format("DPI-%d", level + 1), extra, value, mode);
@@ -388,12 +403,11 @@ void CVorlynDlg::OnDeviceBehavior(uint32_t report) {
             break;
         }
         case 0x20: {
-            static constexpr int kHz[] = {125, 250, 500, 1000};
-            if (b2 < 1 || b2 > 4) {
+            if (RateHz(b2) == 0) {
                 DebugLog("Wrong rate value");
                 break;
             }
-            if (m_pNotify) m_pNotify->ShowNotice("", "", Format("%d Hz", kHz[b2 - 1]), mode);
+            if (m_pNotify) m_pNotify->ShowNotice("", "", Format("%d Hz", RateHz(b2)), mode);
             ApplyRateCode(b2);
             break;
         }

@@ -94,12 +94,15 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
         }
         // Called off while it ran: whatever it opened is closed again before the next job.
         if (*cancel) drv->ClearHandle();
-        if (device == kDevMouse && found && found->result == 0 && !*cancel)
+        // A mouse that did not open may be there without the user's permission (no udev rule)
+        // or held by another program.
+        if (device == kDevMouse && found && found->result != 1 && !*cancel)
             found->accessProblem = MouseAccessProblem();
+        const bool denied = found && !found->accessProblem.empty();
         QMetaObject::invokeMethod(
             this,
-            [this, device, generation, found, done] {
-                OnDiscovered(device, generation, found, done);
+            [this, device, generation, found, done, denied] {
+                OnDiscovered(device, generation, found, done, denied);
             },
             Qt::QueuedConnection);
     });
@@ -107,9 +110,10 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
 
 void CVorlynDlg::OnDiscovered(int device, int generation,
                               const std::shared_ptr<DiscoveryFindings>& found,
-                              const DiscoveryDone& done) {
+                              const DiscoveryDone& done, bool accessDenied) {
     DiscoveryState& state = m_discovery[size_t(device - 1)];
     --state.running;
+    if (device == kDevMouse && generation == state.generation) m_bMouseAccessDenied = accessDenied;
     CHidDev* dev = DeviceOf(device);
     int result = kDiscoveryCalledOff;
     if (!m_bClosing && generation == state.generation && dev && dev->Drv())

@@ -59,6 +59,14 @@ std::optional<std::string> ProgramDialogs::AskText(QWidget* owner, const std::st
     return text;
 }
 
+std::optional<std::string> ProgramDialogs::EditText(QWidget* owner, const std::string& title,
+                                                    const std::string& prompt,
+                                                    const std::string& initial) {
+    std::string text;
+    if (::EditText(title, prompt, initial, owner, text, kTypedNameChars) != 1) return std::nullopt;
+    return text;
+}
+
 void ProgramDialogs::MessageBox(QWidget* owner, const std::string& text,
                                 const std::string& caption) {
     QMessageBox::warning(owner, QString::fromStdString(caption), QString::fromStdString(text));

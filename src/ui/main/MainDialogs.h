@@ -17,6 +17,13 @@ public:
     virtual bool AskQuestion(QWidget* owner, const std::string& text) = 0;
     // A typed text; nothing on cancel.
     virtual std::optional<std::string> AskText(QWidget* owner, const std::string& prompt) = 0;
+    // A text to change: the dialog carries the title and starts with the text; nothing on
+    // cancel. Without a dialog of its own: the plain prompt.
+    virtual std::optional<std::string> EditText(QWidget* owner, const std::string& title,
+                                                const std::string& prompt,
+                                                const std::string& /*initial*/) {
+        return AskText(owner, title.empty() ? prompt : title + ": " + prompt);
+    }
     // A plain message box with a caption ("Error", "Warning").
     virtual void MessageBox(QWidget* owner, const std::string& text,
                             const std::string& caption) = 0;
@@ -34,6 +41,9 @@ public:
     void ShowMessage(QWidget* owner, const std::string& text) override;
     bool AskQuestion(QWidget* owner, const std::string& text) override;
     std::optional<std::string> AskText(QWidget* owner, const std::string& prompt) override;
+    std::optional<std::string> EditText(QWidget* owner, const std::string& title,
+                                        const std::string& prompt,
+                                        const std::string& initial) override;
     void MessageBox(QWidget* owner, const std::string& text, const std::string& caption) override;
     std::optional<std::string> SaveFileName(QWidget* owner, FileKind kind,
                                             const std::string& suggestedName) override;

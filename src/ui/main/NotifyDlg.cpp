@@ -7,22 +7,15 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include "ui/controls/DialogEdit.h"
 #include "ui/main/DesktopNotice.h"
 #include "ui/main/UiTrace.h"
 #include "ui/skin/SkinImage.h"
 
 namespace {
-constexpr QRgb kOpaqueKey = 0xFF222020;
-constexpr Colour kKeyColour = 0x222020;
-
-// Transparent pixels become the key colour so that the shape follows the visible picture.
-QImage OpaqueOnKey(const QImage& image) {
-    QImage out(image.size(), QImage::Format_ARGB32);
-    out.fill(kOpaqueKey);
-    QPainter p(&out);
-    p.drawImage(0, 0, image);
-    return out;
-}
+// Room kept free at the sides of a line (the rounded corners).
+constexpr int kSideMargin = 12;
+constexpr int kSmallestPixels = 10;
 }  // namespace
 
 CNotifyDlg::CNotifyDlg(QWidget* parent)
@@ -42,7 +35,9 @@ void CNotifyDlg::Create() {
         const QRect p = parentWidget()->frameGeometry();
         move(p.center() - QPoint(size.width() / 2, size.height() / 2));
     }
-    if (!m_image.isNull()) setMask(RegionFromImage(OpaqueOnKey(m_image), kKeyColour, 0));
+    // The rounded shape is cut out of the window: without a compositor the transparent
+    // corners would show as a dark square.
+    if (const QRegion shape = RegionFromAlpha(m_image); !shape.isEmpty()) setMask(shape);
     hide();
 }
 
@@ -116,12 +111,12 @@ void CNotifyDlg::paintEvent(QPaintEvent*) {
         // "MS Shell Dlg" is the system's dialog face: the application's default font here.
         QFont font = QApplication::font();
         font.setBold(true);
-        font.setPixelSize(pixels);
-        p.setFont(font);
-        const QRect r(0, index * h, width(), h);
-        const QString elided =
-            p.fontMetrics().elidedText(QString::fromStdString(text), Qt::ElideRight, r.width());
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, elided);
+        // A line is set smaller until it fits its band: every value is shown whole.
+        font.setPixelSize(std::min(pixels, h * 17 / 20));
+        const QRect r(kSideMargin, index * h, width() - 2 * kSideMargin, h);
+        const QString line = QString::fromStdString(text);
+        p.setFont(FontFittingWidth(font, line, r.width(), kSmallestPixels));
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, line);
     };
     band(0, m_szTitle, 30);
     band(1, m_szValue, 48);

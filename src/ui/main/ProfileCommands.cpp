@@ -145,7 +145,12 @@ void CVorlynDlg::OnDeleteProfile() {
     bool deleted = false;
     {
         std::lock_guard lock(m_profileLock);
-        deleted = ::DeleteProfile(m_store, *current, MakeUserDialogs(m_dialogs, this));
+        // The question names the profile it removes.
+        UserDialogs ui = MakeUserDialogs(m_dialogs, this);
+        ui.ask = [this, name = current->Name()](std::string_view text) {
+            return m_dialogs.AskQuestion(this, std::string(text) + "\n\n\u201C" + name + "\u201D");
+        };
+        deleted = ::DeleteProfile(m_store, *current, ui);
     }
     if (!deleted) return;
     m_pList->DeleteItem(ProfileItem(id));
@@ -159,7 +164,9 @@ void CVorlynDlg::OnRenameProfile() {
     ProfileRecord* profile = m_store.FindById(uint32_t(record->value));
     if (!profile) return;
     BusyScope busy(*this);
-    const auto name = m_dialogs.AskText(this, Text("tc_msg3"));
+    // The dialog says what it renames and starts with the name it has.
+    const auto name =
+        m_dialogs.EditText(this, Text("tc_macro_msg20"), Text("tc_msg3"), profile->Name());
     if (!name) return;
     bool renamed = false;
     {
@@ -302,9 +309,17 @@ bool CVorlynDlg::RunProgress(DeviceFamily family) {
     progress.SetCaption(Tc("tc_msg12"), QRect(15, 12, 455 - 15, 32 - 12));
     progress.SetRange(0, 100);
     m_pProgress = &progress;
+    m_nLastApplyOutcome = -1;
     const bool requested = m_workers.RequestApply(family);
     if (requested) progress.exec();
     m_pProgress = nullptr;
+    // Once the progress window is gone, the window tells how the run ended.
+    if (requested && m_nLastApplyOutcome == int(ApplyOutcome::Done))
+        ShowWindowNotice(Text("tc_applied"), false);
+    else if (requested && m_nLastApplyOutcome == int(ApplyOutcome::NoDevice))
+        ShowWindowNotice(Text("tc_msg13"), true);
+    else if (requested && m_nLastApplyOutcome == int(ApplyOutcome::Failed))
+        ShowWindowNotice(Text("tc_apply_failed"), true);
     return requested;
 }
 
@@ -325,6 +340,8 @@ void CVorlynDlg::OnApply() {
     {
         BusyScope busy(*this);
         if (!DeviceOpen(device) && gVar.nGoWithNoDev == 0) {
+            // The window says so too: the message is gone once answered.
+            ShowWindowNotice(Text("tc_msg13"), true);
             m_dialogs.ShowMessage(this, Text("tc_msg13"));
             return;
         }

@@ -8,11 +8,12 @@
 
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/skin/SkinImage.h"
 
 CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(kWindowTitle);
+    NameWindow(*this, kWindowRole);
     setAttribute(Qt::WA_TranslucentBackground);
     // "MS Shell Dlg" is the system's dialog face: the application's default font here.
     m_font = QApplication::font();

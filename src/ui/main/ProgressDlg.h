@@ -11,7 +11,7 @@
 class CProgressDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kWindowTitle = "MyProgressDlg";
+    static constexpr const char* kWindowRole = "MyProgressDlg";
 
     explicit CProgressDlg(QWidget* owner);
 

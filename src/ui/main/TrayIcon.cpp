@@ -1,5 +1,6 @@
 #include "ui/main/TrayIcon.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -29,6 +30,9 @@ TrayIcon::TrayIcon(const QIcon& icon, const std::string& title, QObject* parent)
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) emit configRequested();
+                // Not every notification area opens the context menu itself (an embedded icon
+                // under fluxbox only reports the right click): the menu is opened here.
+                if (reason == QSystemTrayIcon::Context) PopUpMenu(QCursor::pos());
             });
 }
 
@@ -36,11 +40,20 @@ TrayIcon::~TrayIcon() {
     if (m_tray) m_tray->hide();
 }
 
-void TrayIcon::Show() {
+void TrayIcon::Show(bool windowHidden) {
     m_tray->show();
-    if (QSystemTrayIcon::supportsMessages() && !m_title.empty())
-        m_tray->showMessage(QString::fromStdString(m_title), QString::fromStdString(m_title),
+    // A balloon only when it tells something: that the window starts hidden and where it is.
+    const std::string& text = Tc("tc_tray_hidden");
+    if (windowHidden && !text.empty() && QSystemTrayIcon::supportsMessages())
+        m_tray->showMessage(QString::fromStdString(m_title), QString::fromStdString(text),
                             QSystemTrayIcon::Information, kBalloonMs);
+    m_balloonShown = windowHidden && !text.empty();
+}
+
+void TrayIcon::PopUpMenu(const QPoint& at) {
+    if (m_menu->isVisible()) return;
+    m_menu->popup(at);
+    m_menu->activateWindow();
 }
 
 void TrayIcon::ReloadTexts() {

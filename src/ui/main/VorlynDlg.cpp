@@ -39,6 +39,7 @@
 #include "ui/controls/BusyGuard.h"
 #include "ui/controls/DialogEdit.h"
 #include "ui/controls/QtVirtualKey.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/ApplyBridge.h"
 #include "ui/main/DeviceWatcher.h"
@@ -110,7 +111,8 @@ CVorlynDlg::CVorlynDlg(MainWindowServices services, QWidget* parent)
       m_dialogs(*m_services.dialogs),
       m_macros(std::make_unique<CMacroStore>()),
       m_applyBridge(std::make_unique<ApplyBridge>()) {
-    setAttribute(Qt::WA_TranslucentBackground, gVar.clrMask != 0);
+    // Transparent where the picture is, for the key colour's mask and the picture's own corners.
+    setAttribute(Qt::WA_TranslucentBackground);
     // With TrayIcon 1 (or a start with --hidden, as from the session's autostart) the window
     // starts hidden until OnConfig.
     m_bVisible = gVar.nTrayIcon != 1 && !m_services.startHidden;
@@ -279,12 +281,12 @@ bool CVorlynDlg::Init() {
         // Offered only when the program has the dialog.
         m_pTray->OptionsAction()->setVisible(bool(m_services.runDriverOptions));
         connect(m_pTray.get(), &TrayIcon::exitRequested, this, &CVorlynDlg::OnExit);
-        m_pTray->Show();
-        if (!m_services.trayAvailable && !m_bVisible) {
+        if (!TrayAvailable() && !m_bVisible) {
             // Without a notification area nothing could ever bring a hidden window back.
             DebugLog("No system tray: the window is shown");
             m_bVisible = true;
         }
+        m_pTray->Show(!m_bVisible);
     }
     if (!m_pTray && !m_bVisible) {
         DebugLog("No tray icon configured: the window is shown");
@@ -349,7 +351,12 @@ bool CVorlynDlg::BuildSkin() {
         m_dialogs.MessageBox(this, "Load skins failed.", "Error");
         return false;
     }
-    if (gVar.clrMask != 0) setMask(RegionFromImage(m_imgBkg, gVar.clrMask));
+    // The window's shape: the configured key colour, else the picture's transparent corners
+    // (without a compositor they would be painted).
+    if (gVar.clrMask != 0)
+        setMask(RegionFromImage(m_imgBkg, gVar.clrMask));
+    else if (const QRegion shape = RegionFromAlpha(m_imgBkg); !shape.isEmpty())
+        setMask(shape);
     setFixedSize(m_imgBkg.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -436,9 +443,16 @@ void CVorlynDlg::CreateButtons() {
          {std::pair{&m_btnHome, gVar.rcHomePageBtn}, std::pair{&m_btnLink1, gVar.rcWebFacebook},
           std::pair{&m_btnLink2, gVar.rcWebTwitter}})
         if (!area.IsZero() && button->IsCreated()) button->setCursor(Qt::PointingHandCursor);
-    if (!gVar.rcDevStatusBtn.IsZero()) {
-        sheet(m_btnDevStatus, ToQRect(gVar.rcDevStatusBtn), CPngBtn::kCheck, "");
+    // The device state has its configured place, or else the device buttons' place when
+    // they are not shown (one device family).
+    const QRect statusArea = !gVar.rcDevStatusBtn.IsZero() ? ToQRect(gVar.rcDevStatusBtn)
+                             : FamiliesConfigured() < 2    ? m_rcDev[0].united(m_rcDev[2])
+                                                           : QRect();
+    if (!statusArea.isEmpty()) {
+        sheet(m_btnDevStatus, statusArea, CPngBtn::kCheck, "");
         m_btnDevStatus.SetTextColours(0x00FF00, 0x00FF00, 0x09CCF9);
+        // Only a display: a click there moves the window like any free spot.
+        m_btnDevStatus.setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     png(m_btnLight, "light_nr.png", "light_nr.png", "light_dn.png", m_rcNavi[0], CPngBtn::kCheck);
@@ -571,9 +585,11 @@ void CVorlynDlg::StartWorkers() {
     connect(m_applyBridge.get(), &ApplyBridge::progress, this, [this](int percent) {
         if (m_pProgress) m_pProgress->OnSetPos(percent);
     });
-    connect(m_applyBridge.get(), &ApplyBridge::finished, this, [this](int) {
+    connect(m_applyBridge.get(), &ApplyBridge::finished, this, [this](int outcome) {
         // The worker closes the progress window of the run it belongs to.
-        if (m_pProgress) m_pProgress->accept();
+        if (!m_pProgress) return;
+        m_nLastApplyOutcome = outcome;
+        m_pProgress->accept();
     });
     if (m_pDevMs)
         m_workers.StartApplyWorker(
@@ -679,10 +695,16 @@ bool CVorlynDlg::CheckRecording() {
 void CVorlynDlg::OnClose() {
     if (CheckRecording()) return;
     StopProfileSound();
-    if (gVar.nTrayIcon == 1 || gVar.nTrayIcon == 3)
+    // The window hides to its tray icon only where a notification area shows that icon: else
+    // nothing could bring it back, and closing ends the program (after the exit's save).
+    if (m_pTray && TrayAvailable())
         hide();
     else
         OnExit();
+}
+
+bool CVorlynDlg::TrayAvailable() const {
+    return m_services.trayAvailableNow ? m_services.trayAvailableNow() : m_services.trayAvailable;
 }
 
 void CVorlynDlg::reject() {
@@ -712,9 +734,9 @@ void CVorlynDlg::OnExit() {
     if (m_pBulletDlg) m_pBulletDlg->SaveAll();
     if (m_store.Count() > 0) m_store.Save();
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        const QString title = w->windowTitle();
+        const QString role = w->property(kWindowRoleProperty).toString();
         if (w != this && w->isVisible() &&
-            (title == "VorlynMacroTopWindow" || title == "VorlynMsgTopWindow"))
+            (role == "VorlynMacroTopWindow" || role == "VorlynMsgTopWindow"))
             w->close();
     }
     m_bClosing = true;
@@ -893,17 +915,56 @@ void CVorlynDlg::SetBusy(bool busy) {
 }
 
 void CVorlynDlg::SetDevStatus(bool connected) {
-    UiTrace("status %s", connected ? "connected" : "disconnected");
-    if (!m_btnDevStatus.IsCreated()) return;
-    m_btnDevStatus.SetCheck(!connected);
-    m_btnDevStatus.SetCaption(Tc(connected ? "tc_msg14" : "tc_msg13"));
+    const bool denied = !connected && m_bMouseAccessDenied;
+    UiTrace("status %s", connected ? "connected"
+                         : denied  ? "disconnected no-access"
+                                   : "disconnected");
+    m_devState = connected ? DevState::Connected
+                 : denied  ? DevState::NoAccess
+                           : DevState::NotConnected;
+    ShowDevState();
 }
 
 void CVorlynDlg::SetDevStatusSearching() {
     UiTrace("status searching");
+    m_devState = DevState::Searching;
+    ShowDevState();
+}
+
+void CVorlynDlg::ShowDevState() {
+    if (!m_btnDevStatus.IsCreated() || (m_pNoticeTimer && m_pNoticeTimer->isActive())) return;
+    const char* id = "tc_msg13";
+    switch (m_devState) {
+        case DevState::Searching:
+            id = "tc_msg_searching";
+            break;
+        case DevState::Connected:
+            id = "tc_msg14";
+            break;
+        case DevState::NotConnected:
+            break;
+        case DevState::NoAccess:
+            id = "tc_dev_noaccess";
+            break;
+    }
+    // Checked draws the caption in the warning colour.
+    m_btnDevStatus.SetCheck(m_devState != DevState::Connected);
+    m_btnDevStatus.SetCaption(Tc(id));
+    m_btnDevStatus.SetTooltip(Tc(id));
+}
+
+void CVorlynDlg::ShowWindowNotice(const std::string& text, bool alert) {
+    UiTrace("window notice %s", text.c_str());
     if (!m_btnDevStatus.IsCreated()) return;
-    m_btnDevStatus.SetCheck(true);
-    m_btnDevStatus.SetCaption(Tc("tc_msg_searching"));
+    if (!m_pNoticeTimer) {
+        m_pNoticeTimer = new QTimer(this);
+        m_pNoticeTimer->setSingleShot(true);
+        connect(m_pNoticeTimer, &QTimer::timeout, this, &CVorlynDlg::ShowDevState);
+    }
+    m_pNoticeTimer->start(kNoticeMs);
+    m_btnDevStatus.SetCheck(alert);
+    m_btnDevStatus.SetCaption(text);
+    m_btnDevStatus.SetTooltip(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -965,7 +1026,7 @@ void CVorlynDlg::ReloadTexts() {
     m_btnApply.SetCaption(Tc("tc_apply"));
     m_btnRestore.SetCaption(Tc("tc_restore"));
     // Captions copied from the catalogue when the buttons were made.
-    if (m_btnDevStatus.IsCreated()) SetDevStatus(!m_btnDevStatus.GetCheck());
+    ShowDevState();
     if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated()) m_btnHome.SetCaption(Tc("tc_web"));
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str());
@@ -1059,7 +1120,17 @@ void CVorlynDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
     DestroyPoplix();
     setFocus();
-    if (QWindow* handle = windowHandle()) handle->startSystemMove();
+    m_drag.Press(*this, event->globalPosition().toPoint());
+}
+
+void CVorlynDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_drag.Move(*this, event->globalPosition().toPoint(), event->buttons()))
+        QDialog::mouseMoveEvent(event);
+}
+
+void CVorlynDlg::mouseReleaseEvent(QMouseEvent* event) {
+    m_drag.Release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 bool CVorlynDlg::HandleKey(QKeyEvent* event, bool release) {

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "profile/ProfileStore.h"
 #include "ui/controls/PngBtn.h"
 #include "ui/controls/TreeCtrlEx.h"
+#include "ui/controls/WindowDrag.h"
 #include "ui/main/ProgressDlg.h"
 #include "ui/pages/PageDlg.h"
 
@@ -63,8 +65,11 @@ struct MainWindowServices {
     Clock* clock = nullptr;        // pauses of the device transports; null: the system clock
     bool watchRealDevices = true;  // udev hot-plug events
     bool trayAvailable = true;     // the desktop has a notification area
-    std::string simDir;            // simulator folder to follow; empty: none
-    bool startHidden = false;      // --hidden: in the tray only, where there is one
+    // Asked again when the window closes (a notification area may come and go); empty: the
+    // value above.
+    std::function<bool()> trayAvailableNow;
+    std::string simDir;        // simulator folder to follow; empty: none
+    bool startHidden = false;  // --hidden: in the tray only, where there is one
     // Where the notice cannot be placed on the screen (Wayland): the desktop's notifications;
     // null: the notice window.
     DesktopNotice* desktopNotice = nullptr;
@@ -75,6 +80,8 @@ struct MainWindowServices {
 class CVorlynDlg : public QDialog {
     Q_OBJECT
 public:
+    // How long a notice of the status area (Apply's outcome) stays, in milliseconds.
+    static constexpr int kNoticeMs = 4000;
     enum Page {
         kPageLighting = 1,
         kPageDpi,
@@ -217,6 +224,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -242,6 +251,9 @@ private:
     void SetDevStatus(bool connected);
     // The mouse is being searched for.
     void SetDevStatusSearching();
+    // The status area shows the device state, or for a moment a notice (Apply's outcome).
+    void ShowDevState();
+    void ShowWindowNotice(const std::string& text, bool alert);
     void OnButton(CPngBtn* button);
     void OpenAddress(const char* textId);
     bool HandleKey(QKeyEvent* event, bool release);
@@ -258,6 +270,7 @@ private:
     void LoadProfilesIfEmpty();
     bool GameKeyRuleBroken() const;
     bool CheckRecording();
+    bool TrayAvailable() const;
     bool RunProgress(DeviceFamily family);
     bool DeviceOpen(int device) const;
     ApplySource MakeApplySource();
@@ -269,7 +282,7 @@ private:
     CHidDev* DeviceOf(int device) const;
     void StartDiscovery(int device, DiscoveryDone done);
     void OnDiscovered(int device, int generation, const std::shared_ptr<DiscoveryFindings>& found,
-                      const DiscoveryDone& done);
+                      const DiscoveryDone& done, bool accessDenied = false);
     // The device left (or the window closes): the running discovery is called off and its
     // outcome, and the arrival tries waiting, are dropped.
     void CancelDiscovery(int device);
@@ -364,4 +377,12 @@ private:
     int m_nStartPending = 0;                    // discoveries of the start still out
     int m_nStartOpened = 0;                     // bit 0 mouse, bit 1 keyboard, bit 2 pad
     bool m_bApplyAfterDiscovery = false;        // Apply pressed while the device was searched
+
+    // What the status area says about the mouse.
+    enum class DevState { Searching, Connected, NotConnected, NoAccess };
+    DevState m_devState = DevState::NotConnected;
+    bool m_bMouseAccessDenied = false;  // the last discovery found the mouse but may not open it
+    QTimer* m_pNoticeTimer = nullptr;   // ends a notice of the status area
+    int m_nLastApplyOutcome = -1;       // ApplyOutcome of the last run with a progress window
+    WindowDrag m_drag;                  // moving the window by its background
 };

@@ -326,7 +326,7 @@ void ChijiDlg::OnOk() {
         aid.macroId = node->macroId;
     }
     m_result = aid;
-    done(kOk);
+    Confirm();
 }
 
 void ChijiDlg::paintEvent(QPaintEvent*) {

@@ -222,7 +222,7 @@ void CDrvCfgDlg::OnOk() {
     DestroyPoplix();
     ApplyAutostart();
     if (!m_context.profile) {
-        done(kOk);
+        Confirm();
         return;
     }
     const bool playSound = m_switch.GetCheck();
@@ -239,7 +239,7 @@ void CDrvCfgDlg::OnOk() {
     if (!WriteLangIni(playSound)) DebugLog("Write lang.ini failed: %s", LangIniPath().c_str());
     // The main window starts or stops the profile's sound after OK.
     m_soundHandedOver = true;
-    done(kOk);
+    Confirm();
 }
 
 bool CDrvCfgDlg::WriteLangIni(bool playSound) const {

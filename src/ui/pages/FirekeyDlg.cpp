@@ -179,7 +179,7 @@ void CFirekeyDlg::OnOk() {
     }
     m_first = uint8_t(*first);
     m_second = uint8_t(second.value_or(0));
-    done(kOk);
+    Confirm();
 }
 
 void CFirekeyDlg::paintEvent(QPaintEvent*) {

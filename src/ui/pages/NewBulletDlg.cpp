@@ -151,7 +151,7 @@ void CNewBulletDlg::OnOk() {
     m_recipe.stepDelayMs = Typed(m_edits[kDelay]);
     m_recipe.vertical = Typed(m_edits[kVertical]);
     m_recipe.holdThrough = m_holdThrough.GetCheck();
-    done(kOk);
+    Confirm();
 }
 
 void CNewBulletDlg::paintEvent(QPaintEvent*) {

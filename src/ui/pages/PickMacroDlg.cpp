@@ -25,7 +25,7 @@ CPickMacroDlg::CPickMacroDlg(QWidget* owner, MainDialogs* dialogs, std::string d
       m_dialogs(dialogs),
       m_dir(dir.empty() ? CMacroStore::RootDir(MacroKind::Ordinary) : std::move(dir)),
       m_ok(this) {
-    setWindowTitle(kPickerTitle);
+    NameWindow(*this, kPickerRole);
     setObjectName("pickMacroDialog");
     m_root.folder = true;
     // The files as they are now: the walk takes no links (a link to a parent folder would never
@@ -93,7 +93,7 @@ void CPickMacroDlg::OnOk() {
         return;
     }
     m_macroId = node->macroId;
-    done(kOk);
+    Confirm();
 }
 
 void CPickMacroDlg::paintEvent(QPaintEvent*) {

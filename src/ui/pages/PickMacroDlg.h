@@ -22,7 +22,7 @@ class CPickMacroDlg : public CSkinDialog {
     Q_OBJECT
 public:
     // The window title by which the exit command finds an open picker.
-    static constexpr const char* kPickerTitle = "VorlynMacroTopWindow";
+    static constexpr const char* kPickerRole = "VorlynMacroTopWindow";
 
     // dialogs: where the "Tips" box goes (null: the platform's message box); dir: the folder
     // to list (the user's "Mac" folder when empty).

@@ -1,5 +1,6 @@
 #include "ui/skin/SkinImage.h"
 
+#include <QBitmap>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -113,6 +114,11 @@ QImage ComposeImages(const QImage& background, const QImage& foreground, int fx,
     if (!background.isNull()) p.drawImage(QPoint(0, 0), background, QRect(bx, by, width, height));
     if (!foreground.isNull()) p.drawImage(QPoint(0, 0), foreground, QRect(fx, fy, fw, fh));
     return out;
+}
+
+QRegion RegionFromAlpha(const QImage& image) {
+    if (image.isNull() || !image.hasAlphaChannel()) return {};
+    return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 QRegion RegionFromImage(const QImage& image, Colour key, Colour tolerance) {

@@ -92,5 +92,9 @@ QImage ComposeImages(const QImage& background, const QImage& foreground, int fx,
 constexpr Colour kRegionTolerance = 0x0A0A0A;
 QRegion RegionFromImage(const QImage& image, Colour key, Colour tolerance = kRegionTolerance);
 
+// The window shape of a picture with transparent parts: every pixel at least half opaque. Empty
+// for a picture without an alpha channel (then the window keeps its rectangle).
+QRegion RegionFromAlpha(const QImage& image);
+
 // Resizes the window to width x height, centred on its parent's window rectangle.
 void CenterOverParent(QWidget* window, int width, int height);

@@ -141,7 +141,7 @@ TEST_F(DesktopRecoil, ApplyRefusesAFireKeyWithoutItsSwitch) {
     });
     ASSERT_TRUE(ok) << "no message";
     // A message, not the progress window.
-    EXPECT_FALSE(ShownWhere([](const UiControl& c) { return c.caption == "MyProgressDlg"; }, 300));
+    EXPECT_FALSE(ShownWhere([](const UiControl& c) { return c.className == "CProgressDlg"; }, 300));
     EXPECT_FALSE(S().Screenshot("w23-game-key-rule").empty());
     ASSERT_TRUE(S().Click(ok->Centre()));
     ASSERT_TRUE(WaitUntil(

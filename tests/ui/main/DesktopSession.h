@@ -580,6 +580,8 @@ private:
                                                         "session.screen0.rootCommand:\n"
                                                         "session.screen0.workspaces: 1\n");
         WriteFileAtomically(home + ".fluxbox/overlay", std::string("background: none\n"));
+        // The window manager's close key, as a user's desktop has it.
+        WriteFileAtomically(home + ".fluxbox/keys", std::string("Mod1 F4 :Close\n"));
         if (!m_wm.Start({FindTool("fluxbox")},
                         Environment({"DISPLAY=" + m_displayName, "HOME=" + home}),
                         m_root.path() + "io/fluxbox.out", m_root.path() + "io/fluxbox.err")) {

@@ -11,6 +11,7 @@
 #include "device/keyboard/Companion.h"
 #include "device/sim/SimDirectory.h"
 #include "device/sim/SimKeyboardModel.h"
+#include "text/Catalogue.h"
 #include "ui/main/DeviceWatcher.h"
 #include "ui/main/NotifyDlg.h"
 #include "ui/pages/MsSettingDlg.h"
@@ -68,6 +69,37 @@ TEST_F(DeviceEvents, FirstFormFollowsTheModeAndTheRateAndIgnoresNonsense) {
         Dlg().OnDeviceBehavior(bad);
         EXPECT_TRUE(Current() == before) << std::hex << bad;
     }
+}
+
+// The first form carries the rate code in every report: the DPI notice adds the rate when the
+// report changes it (the mouse's rate button), and only then.
+TEST_F(DeviceEvents, FirstFormNoticeAddsARateTheReportChanges) {
+    Start();
+    gVar.nMsFw = 19;
+    gVar.ms.nPopByte1 = 0;
+    struct Case {
+        int rateCode;
+        const char* modeLine;  // the notice's last line
+    };
+    {
+        std::lock_guard lock(Dlg().ProfileLock());
+        Current().Ms().Mode(0).SetReportRate(0x500);
+    }
+    for (const Case c :
+         {Case{3, ""}, Case{4, "1000 Hz"}, Case{4, ""}, Case{0, ""}, Case{1, "125 Hz"}}) {
+        SCOPED_TRACE(c.rateCode);
+        Notice().hide();
+        Dlg().OnDeviceBehavior(Pack(1, 0x01, 0, c.rateCode));
+        EXPECT_TRUE(Notice().isVisible());
+        EXPECT_EQ(Notice().Title(), "DPI-1");
+        EXPECT_EQ(Notice().ModeLine(), c.modeLine);
+    }
+    EXPECT_EQ(Current().Ms().Mode(0).ReportRate(), 0x125);
+    // With the mode line shown, the rate follows it.
+    gVar.ms.nPopByte1 = 1;
+    Dlg().OnDeviceBehavior(Pack(1, 0x01, 0, 2));
+    const std::string modeLine = Tc("tc_chiji17");  // mode 1 of this firmware
+    EXPECT_EQ(Notice().ModeLine(), modeLine.empty() ? "250 Hz" : modeLine + "  250 Hz");
 }
 
 TEST_F(DeviceEvents, NoticeSettingOffHidesDpiNoticesOnly) {
@@ -282,6 +314,37 @@ TEST(DeviceWatcherTest, SimulatorAnnouncementsBecomeArrivalAndRemoval) {
     std::filesystem::remove(dir.path() + "mouse1.dev");
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 3000);
     EXPECT_EQ(removed[0][0].toString(), arrived[0][0].toString());
+}
+
+}  // namespace
+
+namespace {
+
+// The notice shows every DPI the product allows whole (a line too wide is set smaller, never
+// cut: the last digit still changes the picture) and its rounded shape is cut out of the window.
+TEST_F(DeviceEvents, NoticeShowsEveryDpiWholeInItsRoundedShape) {
+    Start();
+    CNotifyDlg& notice = Notice();
+    auto shot = [&](const std::string& x, const std::string& y) {
+        notice.ShowNotice("DPI-8", "Y " + y, "X " + x, "Mode 1  1000 Hz");
+        return notice.grab().toImage();
+    };
+    const QSize size = notice.size();
+    // Bands of four lines: the value is the second.
+    const QRect valueBand(0, size.height() / 4, size.width(), size.height() / 4);
+    for (const char* dpi : {"400", "1600", "3200", "26000"}) {
+        SCOPED_TRACE(dpi);
+        std::string other = dpi;
+        other.back() = other.back() == '9' ? '8' : '9';
+        const QImage a = shot(dpi, dpi), b = shot(other, dpi);
+        EXPECT_NE(a.copy(valueBand), b.copy(valueBand)) << "the last digit is not shown";
+    }
+    // The corners are outside the window's shape, the middle inside.
+    const QRegion shape = notice.mask();
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(size.width() - 1, size.height() - 1)));
+    EXPECT_TRUE(shape.contains(QPoint(size.width() / 2, size.height() / 2)));
 }
 
 }  // namespace

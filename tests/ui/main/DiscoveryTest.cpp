@@ -180,7 +180,9 @@ TEST_P(DiscoveryMessages, ShownOnceByTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Discovery, DiscoveryMessages,
     // Sensor number 2 is the 0x3050, which the product's cfg.ini has no section for.
-    ::testing::Values(MessageCase{"unsupported", 1, 2, false, true, "Sensor 3050 is not supported",
+    ::testing::Values(MessageCase{"unsupported", 1, 2, false, true,
+                                  "Sensor 3050 is not supported. This program is set up for "
+                                  "sensor 3389, 3327 (cfg.ini): connect a mouse of this product.",
                                   0},
                       MessageCase{"psd", 0, 15, true, false, "Psd Unmatch", -1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,10 +1,13 @@
 #include <signal.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "config/IniFile.h"
@@ -196,6 +199,37 @@ TEST_F(MainWindow, OnlyTheMouseConfiguredSelectsItEvenUnplugged) {
     EXPECT_FALSE(Dlg().MouseOpen());
     EXPECT_EQ(Dlg().CurrentDevice(), CVorlynDlg::kDevMouse);
     EXPECT_FALSE(Dlg().ButtonAt(B::Mouse).isVisible());
+    // Where the device buttons would be, the window shows the mouse's state.
+    const CPngBtn& status = Dlg().ButtonAt(B::DevStatus);
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_TRUE(Dlg().ButtonAt(B::Mouse).geometry().intersects(status.geometry()));
+    EXPECT_EQ(status.Caption(), Tc("tc_msg13"));
+}
+
+// The window's shape follows its picture: the cut corners are outside it.
+TEST_F(MainWindow, ShapeCutsThePicturesTransparentCorners) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    const QRegion shape = Dlg().mask();
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(Dlg().width() - 1, Dlg().height() - 1)));
+    EXPECT_TRUE(shape.contains(QPoint(Dlg().width() / 2, Dlg().height() / 2)));
+}
+
+// The status area follows the mouse: searching, connected, not connected.
+TEST_F(MainWindow, StatusAreaFollowsTheMouse) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindowSearching());
+    const CPngBtn& status = Dlg().ButtonAt(B::DevStatus);
+    EXPECT_EQ(status.Caption(), Tc("tc_msg_searching"));
+    WaitForDiscovery();
+    EXPECT_EQ(status.Caption(), Tc("tc_msg14"));
+    EXPECT_FALSE(status.GetCheck());
+    m_backend->Unplug(m_slot);
+    Dlg().OnDeviceRemoval(MouseName());
+    EXPECT_EQ(status.Caption(), Tc("tc_msg13"));
+    EXPECT_TRUE(status.GetCheck());
 }
 
 TEST_F(MainWindow, TrayStartStaysHiddenUntilOnConfigAndCloseHides) {
@@ -205,6 +239,9 @@ TEST_F(MainWindow, TrayStartStaysHiddenUntilOnConfigAndCloseHides) {
     EXPECT_FALSE(Dlg().isVisible());
     Dlg().show();  // a show request while the window must stay hidden is dropped
     EXPECT_FALSE(Dlg().isVisible());
+    // The balloon tells where the hidden window is.
+    ASSERT_NE(Dlg().Tray(), nullptr);
+    EXPECT_TRUE(Dlg().Tray()->BalloonShown());
     Dlg().OnConfig();
     EXPECT_TRUE(Dlg().isVisible());
     EXPECT_GT(Dlg().ProfileList()->Count(), 0);
@@ -213,6 +250,43 @@ TEST_F(MainWindow, TrayStartStaysHiddenUntilOnConfigAndCloseHides) {
     ASSERT_NE(Dlg().Tray(), nullptr);
     Dlg().Tray()->ConfigAction()->trigger();
     EXPECT_TRUE(Dlg().isVisible());
+}
+
+// Close hides to the tray icon only while a notification area shows it; without one it leaves
+// through the exit command (the store is saved). The icon's right click opens its menu.
+TEST_F(MainWindow, CloseHidesOnlyWhereATrayShowsTheIcon) {
+    PlugMouse();
+    gVar.nTrayIcon = 3;
+    struct Case {
+        bool trayAvailable;
+        bool exits;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.trayAvailable);
+        m_trayAvailableNow = [&c] { return c.trayAvailable; };
+        ASSERT_TRUE(StartWindow());
+        ASSERT_TRUE(Dlg().isVisible());
+        ASSERT_NE(Dlg().Tray(), nullptr);
+        EXPECT_FALSE(Dlg().Tray()->BalloonShown());  // a shown window needs no balloon
+        Dlg().Store().Current()->SetName("Kept");
+        QSignalSpy exited(&Dlg(), &CVorlynDlg::exited);
+        Click(B::Close);
+        EXPECT_FALSE(Dlg().isVisible());
+        EXPECT_EQ(exited.count(), c.exits ? 1 : 0);
+        CProList reloaded;
+        const bool saved = reloaded.LoadProfiles() > 0 && reloaded.First() &&
+                           reloaded.FindById(Dlg().Store().Current()->Id()) &&
+                           reloaded.FindById(Dlg().Store().Current()->Id())->Name() == "Kept";
+        EXPECT_EQ(saved, c.exits);
+        if (!c.exits) {
+            ASSERT_NE(Dlg().Tray(), nullptr);
+            emit Dlg().Tray()->Icon()->activated(QSystemTrayIcon::Context);
+            QTRY_VERIFY_WITH_TIMEOUT(Dlg().Tray()->Menu()->isVisible(), 2000);
+            Dlg().Tray()->Menu()->hide();
+        }
+        m_dlg.reset();
+        std::filesystem::remove(gUserDir + "pro.dct");
+    }
 }
 
 TEST_F(MainWindow, TrayOffersTheDriverOptionsWhenTheProgramHasThem) {

@@ -120,6 +120,8 @@ TEST_F(ProfileCommands, DeleteAsksKeepsTheLastAndSelectsTheFirst) {
     m_dialogs.answers.push_back(false);
     Dlg().OnDeleteProfile();
     EXPECT_EQ(Dlg().Store().Count(), 2u);
+    // The question names the profile it would remove.
+    EXPECT_EQ(m_dialogs.questions.back(), CatalogueText("tc_msg6") + "\n\n\u201CSecond\u201D");
     m_dialogs.answers.push_back(true);
     Dlg().OnDeleteProfile();
     EXPECT_EQ(Names(), std::vector<std::string>{Dlg().Store().First()->Name()});
@@ -140,7 +142,12 @@ TEST_F(ProfileCommands, RenameCutsTheExtensionAndRefusesBadCharacters) {
         SCOPED_TRACE(c.typed);
         m_dialogs.messages.clear();
         m_dialogs.texts.push_back(c.typed);
+        const std::string before = Current().Name();
         Dlg().OnProfileMenuChoice(7, 2);
+        // The dialog says what it does and starts with the profile's name.
+        ASSERT_FALSE(m_dialogs.edits.empty());
+        EXPECT_EQ(m_dialogs.edits.back().first, CatalogueText("tc_macro_msg20"));
+        EXPECT_EQ(m_dialogs.edits.back().second, before);
         EXPECT_EQ(Current().Name(), c.name);
         EXPECT_EQ(List().ItemText(List().Selected()), c.name);
         if (c.message)
@@ -230,6 +237,11 @@ TEST_F(ProfileCommands, ApplyWithTheMouseUnpluggedWritesNothing) {
     gVar.nGoWithNoDev = 0;
     QTest::mouseClick(&Dlg().ButtonAt(B::Apply), Qt::LeftButton);
     EXPECT_EQ(m_dialogs.messages.back(), CatalogueText("tc_msg13"));
+    // The window says so too, in its status area (in the warning colour).
+    const CPngBtn& status = Dlg().ButtonAt(B::DevStatus);
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_EQ(status.Caption(), CatalogueText("tc_msg13"));
+    EXPECT_TRUE(status.GetCheck());
     Dlg().Workers().Worker(DeviceFamily::Mouse)->WaitIdle();
     EXPECT_EQ(Dlg().Workers().Worker(DeviceFamily::Mouse)->Runs(), 0);
 }
@@ -254,6 +266,13 @@ TEST_F(ProfileCommands, ApplyStoresThePagesRunsTheWorkerUnderTheProgressWindow) 
     test::App().removeEventFilter(&progress);
     EXPECT_EQ(progress.shown, 1);
     EXPECT_EQ(Dlg().OpenProgress(), nullptr);
+    // Once the progress window closed, the window tells that the settings went to the mouse,
+    // for a moment; then it shows the device state again.
+    CPngBtn& status = Dlg().ButtonAt(B::DevStatus);
+    QTRY_COMPARE_WITH_TIMEOUT(status.Caption(), CatalogueText("tc_applied"), 2000);
+    EXPECT_FALSE(status.GetCheck());
+    QTRY_COMPARE_WITH_TIMEOUT(status.Caption(), CatalogueText("tc_msg14"),
+                              CVorlynDlg::kNoticeMs + 2000);
     EXPECT_TRUE(std::filesystem::exists(CProList::ProFilePath()));
     // The stored level reached the mouse: its code in the general block of that mode, the
     // other levels as they were.

@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 #include "core/Folders.h"
+#include "core/GlobalVar.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/main/ProgressDlg.h"
 
 namespace {
@@ -37,7 +39,9 @@ TEST_F(Progress, KeysCannotCloseItButTheExitButtonCancels) {
     CProgressDlg dlg(nullptr);
     Configure(dlg);
     QTimer::singleShot(0, &dlg, [&] {
-        EXPECT_EQ(dlg.windowTitle(), "MyProgressDlg");
+        // The internal name stays inside; the task bar shows the product's name.
+        EXPECT_EQ(dlg.property(kWindowRoleProperty).toString(), "MyProgressDlg");
+        EXPECT_EQ(dlg.windowTitle(), QString::fromStdString(gVar.pszTitle));
         EXPECT_TRUE(dlg.SkinLoaded());
         for (auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space}) QTest::keyClick(&dlg, key);
         EXPECT_TRUE(dlg.isVisible());

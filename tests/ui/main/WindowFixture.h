@@ -55,6 +55,13 @@ public:
         texts.pop_front();
         return t;
     }
+    // The title and starting text of each text to change; the answer as for AskText.
+    std::optional<std::string> EditText(QWidget* owner, const std::string& title,
+                                        const std::string& prompt,
+                                        const std::string& initial) override {
+        edits.push_back({title, initial});
+        return AskText(owner, prompt);
+    }
     void MessageBox(QWidget*, const std::string& text, const std::string& caption) override {
         boxes.push_back(caption + ": " + text);
     }
@@ -75,6 +82,7 @@ public:
         return false;
     }
 
+    std::vector<std::pair<std::string, std::string>> edits;  // title, starting text
     std::vector<std::string> messages, questions, prompts, boxes, suggestions;
     std::deque<bool> answers;
     std::deque<std::optional<std::string>> texts;
@@ -147,6 +155,7 @@ protected:
         services.watchRealDevices = false;
         services.clock = &DeviceClock();
         services.trayAvailable = true;
+        services.trayAvailableNow = m_trayAvailableNow;
         services.runDriverOptions = m_driverOptions;
         services.pointer = m_pointer;
         services.desktopNotice = m_desktopNotice;
@@ -180,6 +189,7 @@ protected:
     size_t m_slot = 0;
     ScriptedDialogs m_dialogs;
     std::function<bool(QWidget*)> m_driverOptions;  // the driver-options dialog, if any
+    std::function<bool()> m_trayAvailableNow;       // the notification area as the window asks
     SystemPointerSettings* m_pointer = nullptr;     // the desktop's pointer settings, if any
     DesktopNotice* m_desktopNotice = nullptr;       // notices as desktop notifications, if any
     std::unique_ptr<CVorlynDlg> m_dlg;

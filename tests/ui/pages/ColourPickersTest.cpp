@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "core/GlobalVar.h"
 #include "text/Catalogue.h"
 #include "ui/colour/ClrPanelDlg.h"
 #include "ui/colour/ColorBtnDlg.h"
@@ -19,6 +20,7 @@
 #include "ui/colour/ColourParts.h"
 #include "ui/colour/PickClrDlg.h"
 #include "ui/controls/BusyGuard.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/main/MainDialogs.h"
 #include "ui/skin/SkinImage.h"
 
@@ -411,7 +413,8 @@ TEST_F(ColourDialogTest, IsCentredOverTheOwnerAndCancelledByItsExitButton) {
     WhenModal([&](QWidget* modal) {
         ASSERT_NE(modal, nullptr);
         geometry = modal->geometry();
-        title = modal->windowTitle();
+        title = modal->property(kWindowRoleProperty).toString();
+        EXPECT_EQ(modal->windowTitle(), QString::fromStdString(gVar.pszTitle));
         ClickNamed(*modal, "clrDlgExit");
     });
     EXPECT_FALSE(CColorPanelDlg::Pick(&owner, 0x000000FF, &m_dialogs).has_value());
@@ -711,7 +714,7 @@ TEST_F(PickClrTest, AClickedSwatchIsSelectedAndOkReturnsIt) {
     // Straight to OK: the first swatch.
     WhenModal([](QWidget* modal) {
         ASSERT_NE(modal, nullptr);
-        EXPECT_EQ(modal->windowTitle(), "VorlynMsgTopWindow");
+        EXPECT_EQ(modal->property(kWindowRoleProperty).toString(), "VorlynMsgTopWindow");
         ClickNamed(*modal, "pickClrOk");
     });
     EXPECT_EQ(CPickClrDlg::Pick(nullptr, "Colour"), gVar.ms.aPickColor[0].clr);

@@ -8,11 +8,13 @@
 #include "PageFixture.h"
 #include "config/AppSettings.h"
 #include "core/Folders.h"
+#include "core/GlobalVar.h"
 #include "device/mouse/MacroEncoding.h"
 #include "profile/MacroFiles.h"
 #include "profile/ProfileCommands.h"
 #include "text/Catalogue.h"
 #include "ui/controls/MsgDlg.h"
+#include "ui/controls/SkinDialog.h"
 #include "ui/controls/TempDlg.h"
 #include "ui/pages/MacroDlg.h"
 #include "ui/pages/PickMacroDlg.h"
@@ -818,7 +820,8 @@ TEST_F(MacroPage, ThePickerListsTheMacroFilesAndAnswersTheOneChosen) {
     });
     EXPECT_EQ(picker.exec(), CSkinDialog::kOk);
     EXPECT_EQ(picker.MacroId(), id);
-    EXPECT_EQ(picker.windowTitle(), "VorlynMacroTopWindow");
+    EXPECT_EQ(picker.property(kWindowRoleProperty).toString(), "VorlynMacroTopWindow");
+    EXPECT_EQ(picker.windowTitle(), QString::fromStdString(gVar.pszTitle));
 
     // The exit button cancels; the button's macro comes preselected.
     QTimer::singleShot(0, [] {
