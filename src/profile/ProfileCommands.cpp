@@ -1,5 +1,6 @@
 #include "profile/ProfileCommands.h"
 
+#include "core/FileRollback.h"
 #include "core/TextUtil.h"
 #include "profile/SafeNames.h"
 
@@ -19,9 +20,19 @@ ProfileRecord* AddProfile(CProList& store, std::string_view typedName, const Use
         ui.Show(CatalogueText("tc_msg20"));
         return nullptr;
     }
+    ProfileRecord* const previous = store.Current();
     ProfileRecord* added = store.AddProfileCopy(store.MakeDefaultProfile(name));
     store.SetCurrent(added);
-    store.Save();
+    FileRollback written;
+    written.Remember(CProList::ProFilePath());
+    written.Remember(CProList::CurIdFilePath());
+    if (!store.Save()) {
+        // The failure was reported; the list stays as the files are.
+        store.Remove(added);
+        store.SetCurrent(previous);
+        return nullptr;
+    }
+    written.Commit();
     return added;
 }
 
@@ -52,9 +63,19 @@ bool DeleteProfile(CProList& store, ProfileRecord& profile, const UserDialogs& u
         return false;
     }
     if (!ui.Ask(CatalogueText("tc_msg6"))) return false;
-    store.Remove(&profile);
+    ProfileRecord* const previous = store.Current();
+    CProList::Detached removed = store.Detach(&profile);
     store.SetCurrent(store.First());
-    store.Save();
+    FileRollback written;
+    written.Remember(CProList::ProFilePath());
+    written.Remember(CProList::CurIdFilePath());
+    if (!store.Save()) {
+        // The failure was reported; the profile stays where it was.
+        store.Restore(std::move(removed));
+        store.SetCurrent(previous);
+        return false;
+    }
+    written.Commit();
     return true;
 }
 

@@ -53,6 +53,24 @@ std::string MakeSafeFileName(std::string_view name, size_t bufferChars) {
     return out;
 }
 
+std::string DistinctName(const std::string& name, size_t bufferChars,
+                         const std::function<bool(std::string_view)>& taken) {
+    if (!taken(name)) return name;
+    for (int n = 2; n < 10000; ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        std::string base = name;
+        while (!base.empty() && CutToBuffer(base + suffix, bufferChars) != base + suffix) {
+            // One UTF-8 character less.
+            while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
+                base.pop_back();
+            if (!base.empty()) base.pop_back();
+        }
+        const std::string candidate = MakeSafeFileName(base + suffix, bufferChars);
+        if (!taken(candidate)) return candidate;
+    }
+    return name;
+}
+
 TypedName CheckTypedName(std::string_view typed, std::string& out) {
     out.clear();
     for (char c : std::string_view("/\\?+=-*&%!#"))

@@ -2,6 +2,7 @@
 // Names that become file or folder names. Names typed by the user are checked and refused;
 // names that come from files (a profile file's title, macro names inside records) are made
 // harmless, so that no name leads a path out of its folder.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ bool IsSafeFileName(std::string_view name);
 // in front, trailing dots and blanks go, and an empty result becomes "_". Safe names pass
 // unchanged. `maxChars` cuts the result to a buffer of that many UTF-16 characters.
 std::string MakeSafeFileName(std::string_view name, size_t bufferChars);
+
+// `name` when `taken` says it is free, else the first free of "name_2", "name_3", ... (cut so
+// that the number fits a buffer of `bufferChars`). Several names from one file that become the
+// same safe name ("." and ".." both become "_") so get files of their own.
+std::string DistinctName(const std::string& name, size_t bufferChars,
+                         const std::function<bool(std::string_view)>& taken);
 
 enum class TypedName { Ok, Empty, Invalid };
 // A name typed for a profile, macro or folder: everything from the last '.' on is cut off;

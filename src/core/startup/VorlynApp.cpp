@@ -1,5 +1,6 @@
 #include "core/startup/VorlynApp.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
+#include "core/Messages.h"
 #include "core/TextUtil.h"
 #include "platform/UserFolders.h"
 #include "profile/ProfileFiles.h"
@@ -100,7 +102,17 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     return true;
 }
 
+bool ProgramWindowRuns(const std::string& lockDir) {
+    return platform::SingleInstance::IsRunning(
+        MutexName(gVar.nMsFw, gVar.nKbFw, gVar.ms.nPID, gVar.kb.nPID), lockDir);
+}
+
 bool CVorlynApp::CheckSingleInstance(const StartupOptions& options) {
+    std::string problem;
+    if (options.lockDir.empty() && !platform::PrivateRuntimeDir(&problem)) {
+        DebugLog("Single instance: %s", problem.c_str());
+        ReportWarning(problem + ". A second start of the program is not detected.");
+    }
     const std::string name = MutexName(gVar.nMsFw, gVar.nKbFw, gVar.ms.nPID, gVar.kb.nPID);
     m_instance = platform::SingleInstance::Acquire(name, options.lockDir);
     if (m_instance) return true;
@@ -115,6 +127,12 @@ bool CVorlynApp::InitInstance(const StartupOptions& options, const StartupHooks&
     if (!StartCore(options)) return false;
     if (hooks.loadMenus) hooks.loadMenus();
     if (options.singleInstance && !CheckSingleInstance(options)) return false;
+    // The window loads the per-user folder now and writes it back as it closes; a command that
+    // changes the folder meanwhile would be overwritten, so the lock is held to the end. A
+    // command running at this moment is waited for.
+    m_userDirLock = platform::FileLock::Take(UserDirLockPath(), platform::LockMode::Shared,
+                                             std::chrono::seconds(10));
+    if (!m_userDirLock) DebugLog("Lock user folder %s err=%d", UserDirLockPath().c_str(), errno);
     if (hooks.createFont) hooks.createFont();
     m_reachedMainWindow = true;
     if (hooks.runMainWindow) hooks.runMainWindow();
@@ -124,6 +142,7 @@ bool CVorlynApp::InitInstance(const StartupOptions& options, const StartupHooks&
 void CVorlynApp::ExitInstance() {
     if (m_exited) return;
     m_exited = true;
+    m_userDirLock.reset();
     m_instance.reset();
     DebugLog("Driver exit");
 }
