@@ -9,12 +9,16 @@ ProfileRecord* AddProfile(CProList& store, std::string_view typedName, const Use
         ui.Show("The number of profile has reached it's maximum");
         return nullptr;
     }
-    const std::string name = CutToBuffer(typedName, ProfileRecord::kMaxNameChars + 1);
-    if (name.empty()) return nullptr;
     // The name may become a folder name (imported macros), so it must be one.
-    if (!IsSafeFileName(name)) {
-        ui.Show("Invalid name.");
-        return nullptr;
+    std::string name;
+    switch (CheckProfileName(typedName, ProfileRecord::kMaxNameChars + 1, name)) {
+        case TypedName::Empty:
+            return nullptr;
+        case TypedName::Invalid:
+            ui.Show("Invalid name.");
+            return nullptr;
+        case TypedName::Ok:
+            break;
     }
     if (store.FindByName(name)) {
         ui.Show(CatalogueText("tc_msg20"));
@@ -39,7 +43,7 @@ ProfileRecord* AddProfile(CProList& store, std::string_view typedName, const Use
 bool RenameProfile(CProList& store, ProfileRecord& profile, std::string_view typedName,
                    const UserDialogs& ui) {
     std::string name;
-    switch (CheckTypedName(typedName, name)) {
+    switch (CheckProfileName(typedName, ProfileRecord::kMaxNameChars + 1, name)) {
         case TypedName::Empty:
             return false;
         case TypedName::Invalid:
@@ -48,7 +52,6 @@ bool RenameProfile(CProList& store, ProfileRecord& profile, std::string_view typ
         case TypedName::Ok:
             break;
     }
-    name = CutToBuffer(name, ProfileRecord::kMaxNameChars + 1);
     if (store.FindByName(name)) {
         ui.Show(CatalogueText("tc_msg20"));
         return false;

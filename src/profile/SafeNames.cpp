@@ -82,3 +82,14 @@ TypedName CheckTypedName(std::string_view typed, std::string& out) {
     out = std::string(name);
     return TypedName::Ok;
 }
+
+TypedName CheckProfileName(std::string_view typed, size_t bufferChars, std::string& out) {
+    out.clear();
+    for (char c : std::string_view("/\\?+=-*&%!#"))
+        if (typed.find(c) != std::string_view::npos) return TypedName::Invalid;
+    const std::string name = CutToBuffer(typed, bufferChars);
+    if (name.empty()) return TypedName::Empty;
+    if (!IsSafeFileName(name)) return TypedName::Invalid;
+    out = name;
+    return TypedName::Ok;
+}

@@ -31,3 +31,7 @@ enum class TypedName { Ok, Empty, Invalid };
 // the characters / \ ? + = - * & % ! # and names that are not safe (above) are refused
 // ("Invalid name."); an empty name is refused silently. `out` receives the name to use.
 TypedName CheckTypedName(std::string_view typed, std::string& out);
+// A name typed for a profile (added or renamed alike): the same characters and unsafe names
+// are refused, but nothing is cut off ("v1.2" stays "v1.2"); `out` receives it cut to the
+// buffer of `bufferChars`.
+TypedName CheckProfileName(std::string_view typed, size_t bufferChars, std::string& out);

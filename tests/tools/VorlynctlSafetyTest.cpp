@@ -218,4 +218,31 @@ TEST_F(VorlynctlSafety, UserFilesThatAreFoldersAreReportedAndTheCommandsRun) {
     }
 }
 
+// Adding and renaming take names by one rule: dots stay, the refused characters are refused.
+TEST_F(VorlynctlSafety, AddAndRenameAgreeOnNames) {
+    struct Case {
+        const char* name;
+        int exitCode;
+        const char* stored;  // the name afterwards, or null
+    };
+    const Case cases[] = {{"v1.2", 0, "v1.2"}, {"a-b", 1, nullptr}, {"Team.cfg", 0, "Team.cfg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(user.path());
+        test::RunResult added = Ctl({"profile", "add", c.name});
+        EXPECT_EQ(added.exitCode, c.exitCode) << added.err;
+        ASSERT_EQ(Ctl({"profile", "add", "Other"}).exitCode, 0);
+        test::RunResult renamed = Ctl({"profile", "rename", "Other", c.name + std::string("x")});
+        EXPECT_EQ(renamed.exitCode, c.exitCode) << renamed.err;
+        const std::vector<std::string> names = StoredNames();
+        if (c.stored) {
+            EXPECT_NE(std::ranges::find(names, c.stored), names.end());
+            EXPECT_NE(std::ranges::find(names, c.stored + std::string("x")), names.end());
+        } else {
+            EXPECT_NE(added.err.find("Invalid name."), std::string::npos);
+            EXPECT_NE(renamed.err.find("Invalid name."), std::string::npos);
+        }
+    }
+}
+
 }  // namespace

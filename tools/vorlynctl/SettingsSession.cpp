@@ -131,6 +131,9 @@ int SettingsSession::Apply(uint32_t flags, const std::function<bool()>& prepare)
             break;
         case ApplyOutcome::NoDevice:
             return ReportNoMouse(*m_cl, dev);
+        case ApplyOutcome::Disconnected:
+            PrintError("the mouse was disconnected while it took the change (" + Where() + ")");
+            return exit_code::kFailed;
         case ApplyOutcome::Failed:
             PrintError("the mouse did not take the change (" + Where() +
                        "); run with --log to see the transfers");
