@@ -42,7 +42,8 @@ TEST(InstanceActivation, SilentClientsDelayNothingAndAreDropped) {
 
     const std::string socketPath = lockDir.path() + "vorlyn-MUTEX_QX_MS_0043.sock";
     std::vector<int> silent;
-    for (int i = 0; i < 8; ++i) {
+    // Fewer than the listening socket's backlog: a connect beyond it would wait for an accept.
+    for (int i = 0; i < 3; ++i) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
