@@ -1,6 +1,5 @@
 #include "profile/ProfileCommands.h"
 
-#include "core/FileRollback.h"
 #include "core/TextUtil.h"
 #include "profile/SafeNames.h"
 
@@ -27,16 +26,12 @@ ProfileRecord* AddProfile(CProList& store, std::string_view typedName, const Use
     ProfileRecord* const previous = store.Current();
     ProfileRecord* added = store.AddProfileCopy(store.MakeDefaultProfile(name));
     store.SetCurrent(added);
-    FileRollback written;
-    written.Remember(CProList::ProFilePath());
-    written.Remember(CProList::CurIdFilePath());
     if (!store.Save()) {
         // The failure was reported; the list stays as the files are.
         store.Remove(added);
         store.SetCurrent(previous);
         return nullptr;
     }
-    written.Commit();
     return added;
 }
 
@@ -69,16 +64,12 @@ bool DeleteProfile(CProList& store, ProfileRecord& profile, const UserDialogs& u
     ProfileRecord* const previous = store.Current();
     CProList::Detached removed = store.Detach(&profile);
     store.SetCurrent(store.First());
-    FileRollback written;
-    written.Remember(CProList::ProFilePath());
-    written.Remember(CProList::CurIdFilePath());
     if (!store.Save()) {
         // The failure was reported; the profile stays where it was.
         store.Restore(std::move(removed));
         store.SetCurrent(previous);
         return false;
     }
-    written.Commit();
     return true;
 }
 

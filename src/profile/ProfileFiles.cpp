@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/AtomicFile.h"
+#include "core/FileJournal.h"
 #include "core/FileRollback.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
@@ -49,6 +50,19 @@ bool WriteImage(const std::string& path, std::span<const uint8_t> image, const c
     if (WriteFileAtomically(path, image)) return true;
     DebugLog("%s %s err=%d", failure, path.c_str(), errno);
     ui.Show(failure);
+    return false;
+}
+
+// Stages a macro file (enciphered, its changed bits cleared), making its folder; a failure is
+// reported as a failed save of the macro.
+bool StageMacro(FileJournal& journal, FileRollback& madeFolders, const std::string& file,
+                MacroRecord record, const MacroKey& key) {
+    record.ClearChanged();
+    madeFolders.Remember(file);
+    if (MakeSureFolderExist(file) && journal.Stage(file, EncipherMacro(record, key))) return true;
+    const int err = errno;
+    DebugLog("save_macro_to_file_mcb: CreateFile err=0x%x, %s", err, file.c_str());
+    ReportError(Format("The macro could not be saved to %s: %s", file.c_str(), std::strerror(err)));
     return false;
 }
 
@@ -129,8 +143,7 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         return nullptr;
     }
 
-    // The macros are written first, then the profile; what was written is undone when a
-    // write fails, so a failed import leaves the folder and the store as they were.
+    // The macros and the profile are planned first and then written together.
     struct Planned {
         MacroKind kind;
         std::string name, file;
@@ -197,24 +210,26 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         planned.push_back({kind, macroName, file, r});
     }
 
-    FileRollback written;
-    for (const Planned& p : planned) {
-        written.Remember(p.file);
-        if (!save_macro_to_file_mcb(p.file, p.record, macros.Key())) return nullptr;  // reported
-    }
+    // Every file of the import changes at once (FileJournal): a kill leaves the old or the new
+    // folder. Folders made for it go again when it fails.
     profile.SetId(NewProfileId());
     profile.SetName(name);
     ProfileRecord* const previous = store.Current();
     ProfileRecord* added = store.AddProfileCopy(profile);
     store.SetCurrent(added);
-    written.Remember(CProList::ProFilePath());
-    written.Remember(CProList::CurIdFilePath());
-    if (!store.Save()) {  // reported
+    FileRollback madeFolders;
+    FileJournal journal(gUserDir);
+    bool staged = store.StageSave(journal);
+    for (size_t i = 0; staged && i < planned.size(); ++i)
+        staged = StageMacro(journal, madeFolders, planned[i].file, planned[i].record, macros.Key());
+    if (!staged || !journal.Commit()) {
+        if (staged) ReportError(Format("The profile could not be saved: %s", std::strerror(errno)));
+        if (journal.Started()) madeFolders.Commit();  // the next start completes it
         store.Remove(added);
         store.SetCurrent(previous);
         return nullptr;
     }
-    written.Commit();
+    madeFolders.Commit();
 
     for (const Planned& p : planned) {
         MacroNode& root = macros.Tree(p.kind);
@@ -285,9 +300,10 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         ui.Show("This is not a valid keycfg");
         return false;
     }
-    // The macros, then keycfg.kyg, then the profile; a failed write undoes the others.
+    // The macros, keycfg.kyg and the profile change at once (FileJournal).
     std::vector<std::pair<MacroKind, MacroRecord>> taken;
-    FileRollback written;
+    FileRollback madeFolders;
+    FileJournal journal(gUserDir);
     for (size_t j = 0; j < kKygMacroSlots; ++j) {
         const auto stored =
             ReadStoredMacro(Slot(image, 4 + j * MacroRecord::kSize), macros.Key(), true);
@@ -318,19 +334,27 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
             continue;
         }
         if (r.Name() != macroName) r.SetName(macroName);
-        written.Remember(file);
-        if (!save_macro_to_file_mcb(file, r, macros.Key())) return false;  // reported
+        if (!StageMacro(journal, madeFolders, file, r, macros.Key())) return false;  // reported
         taken.emplace_back(kind, r);
     }
-    written.Remember(KeyConfigPath());
-    if (!WriteKeyConfig(image)) return false;  // reported
+    if (!journal.Stage(KeyConfigPath(), image)) {
+        const int err = errno;
+        ReportError(Format("The key configuration could not be saved to %s: %s",
+                           KeyConfigPath().c_str(), std::strerror(err)));
+        return false;
+    }
     const ProfileRecord before = *current;
     store.FillFamily(DeviceFamily::Mouse, *current);
-    if (!store.SaveProfiles()) {  // reported
+    bool staged = store.StageSave(journal);
+    if (!staged || !journal.Commit()) {
+        if (staged)
+            ReportError(
+                Format("The key configuration could not be saved: %s", std::strerror(errno)));
+        if (journal.Started()) madeFolders.Commit();  // the next start completes it
         *current = before;
         return false;
     }
-    written.Commit();
+    madeFolders.Commit();
     for (const auto& [kind, r] : taken) {
         if (MacroRecord* same = macros.List(kind).Find(r.Id()))
             *same = r;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/AtomicFile.h"
+#include "core/FileJournal.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
@@ -165,7 +166,7 @@ int CProList::LoadProfiles() {
     return count;
 }
 
-bool CProList::SaveProfiles() const {
+std::vector<uint8_t> CProList::ProImage() const {
     std::vector<uint8_t> buffer(kProFileSize, 0);
     size_t slot = 0;
     for (const auto& p : m_list) {
@@ -175,12 +176,39 @@ bool CProList::SaveProfiles() const {
                   buffer.begin() + std::ptrdiff_t(slot * ProfileRecord::kSize));
         ++slot;
     }
+    return buffer;
+}
+
+bool CProList::SaveProfiles() const {
     const std::string path = ProFilePath();
-    if (!WriteFileAtomically(path, buffer)) {
+    if (!WriteFileAtomically(path, ProImage())) {
         const int err = errno;
         DebugLog("Save pro: WriteFile err=%d", err);
         ReportError(
             Format("The profiles could not be saved to %s: %s", path.c_str(), std::strerror(err)));
+        return false;
+    }
+    return true;
+}
+
+bool CProList::StageSave(FileJournal& journal) const {
+    const std::string path = ProFilePath();
+    if (!journal.Stage(path, ProImage())) {
+        const int err = errno;
+        DebugLog("Save pro: WriteFile err=%d", err);
+        ReportError(
+            Format("The profiles could not be saved to %s: %s", path.c_str(), std::strerror(err)));
+        return false;
+    }
+    if (!m_current) return true;
+    std::array<uint8_t, 4> bytes{};
+    le::Put32(bytes, 0, m_current->Id());
+    const std::string idPath = CurIdFilePath();
+    if (!journal.Stage(idPath, bytes)) {
+        const int err = errno;
+        DebugLog("Save curid: WriteFile err=%d", err);
+        ReportError(Format("The current profile could not be saved to %s: %s", idPath.c_str(),
+                           std::strerror(err)));
         return false;
     }
     return true;
@@ -214,8 +242,14 @@ bool CProList::WriteCurrentId() const {
 }
 
 bool CProList::Save() const {
-    // The current identifier names a profile of the new pro.dct: without it, it is not written.
-    return SaveProfiles() && WriteCurrentId();
+    // The current identifier names a profile of the new pro.dct: both change together.
+    FileJournal journal(gUserDir);
+    if (!StageSave(journal)) return false;
+    if (journal.Commit()) return true;
+    const int err = errno;
+    ReportError(Format("The profiles could not be saved to %s: %s", ProFilePath().c_str(),
+                       std::strerror(err)));
+    return false;
 }
 
 ProfileRecord* CProList::OpenProfiles() {

@@ -16,6 +16,8 @@
 
 #include "profile/ProfileRecord.h"
 
+class FileJournal;
+
 enum class DeviceFamily { Mouse = 0, Keyboard = 1, Pad = 2 };
 using ProfileFiller = std::function<void(ProfileRecord&)>;
 
@@ -64,8 +66,14 @@ public:
     uint32_t ReadCurrentId() const;
     // Writes the current profile's identifier (nothing without a current profile).
     bool WriteCurrentId() const;
-    // SaveProfiles followed by WriteCurrentId (not written when SaveProfiles failed).
+    // pro.dct and curid.dct together (FileJournal): after a kill at any moment both are old or
+    // both are new. A failure is reported; false then, and both files stay.
     bool Save() const;
+    // The image of pro.dct: the first 12 profiles with a non-zero identifier.
+    std::vector<uint8_t> ProImage() const;
+    // Stages pro.dct and (with a current profile) curid.dct into a change of several files;
+    // a failure is reported.
+    bool StageSave(FileJournal& journal) const;
     // Start-up: load, make the default profiles when nothing usable was stored, choose the
     // current profile. Returns the current profile.
     ProfileRecord* OpenProfiles();

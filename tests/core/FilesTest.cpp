@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/FileJournal.h"
 #include "core/FileRollback.h"
 #include "support/TestSupport.h"
 
@@ -114,6 +115,55 @@ TEST(FileRollback, LeavesWhatItCouldNotReadAlone) {
         rollback.Remember(dir.path() + "folder");
     }
     EXPECT_EQ(dir.Read("folder/inside"), "x");
+}
+
+// What a kill leaves of a change of several files: with the intent written the change is
+// finished, without it the staged files go; interrupted writes go; other files stay.
+TEST(FileJournal, TheNextStartFinishesOrUndoesAnInterruptedChange) {
+    for (const bool intentWritten : {false, true}) {
+        SCOPED_TRACE(intentWritten ? "intent written" : "no intent");
+        test::TempDir dir;
+        dir.Write("pro.dct", "old profiles");
+        dir.Write("curid.dct", "old id");
+        dir.Write("pro.dct.vorlyn-new", "new profiles");
+        dir.Write("Mac/P/m.mcf.vorlyn-new", "new macro");
+        dir.Write("pro.dct.Ab3xYz", "half a write");
+        dir.Write("pro.dct.bad-20261215-040512", "kept aside");
+        dir.Write("notes.txt.Ab3xYz", "not ours");
+        if (intentWritten)
+            dir.Write(FileJournal::kIntentName,
+                      dir.path() + "pro.dct\n" + dir.path() + "Mac/P/m.mcf\n");
+        RecoverFolder(dir.path());
+        EXPECT_EQ(dir.Read("pro.dct"), intentWritten ? "new profiles" : "old profiles");
+        EXPECT_EQ(fs::exists(dir.path() + "Mac/P/m.mcf"), intentWritten);
+        EXPECT_EQ(dir.Read("curid.dct"), "old id");
+        for (const char* gone : {"pro.dct.vorlyn-new", "Mac/P/m.mcf.vorlyn-new", "pro.dct.Ab3xYz",
+                                 FileJournal::kIntentName})
+            EXPECT_FALSE(fs::exists(dir.path() + gone)) << gone;
+        EXPECT_EQ(dir.Read("pro.dct.bad-20261215-040512"), "kept aside");
+        EXPECT_EQ(dir.Read("notes.txt.Ab3xYz"), "not ours");
+    }
+}
+
+TEST(FileJournal, CommitReplacesEveryTargetAndAFolderInTheWayStopsItBeforehand) {
+    test::TempDir dir;
+    dir.Write("a", "old a");
+    {
+        FileJournal journal(dir.path());
+        ASSERT_TRUE(journal.Stage(dir.path() + "a", std::vector<uint8_t>{'n', 'a'}));
+        ASSERT_TRUE(journal.Stage(dir.path() + "b", std::vector<uint8_t>{'n', 'b'}));
+        ASSERT_TRUE(journal.Commit());
+    }
+    EXPECT_EQ(dir.Read("a"), "na");
+    EXPECT_EQ(dir.Read("b"), "nb");
+    fs::create_directory(dir.path() + "folder");
+    {
+        FileJournal journal(dir.path());
+        ASSERT_TRUE(journal.Stage(dir.path() + "a", std::vector<uint8_t>{'x'}));
+        EXPECT_FALSE(journal.Stage(dir.path() + "folder", std::vector<uint8_t>{'x'}));
+    }  // not committed: the staged file goes
+    EXPECT_EQ(dir.Read("a"), "na");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 // vorlynctl and the per-user folder: changes of concurrent commands are all kept, changes are
 // refused while the window runs, and files that cannot be read or written are reported and
 // fail the command.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +251,78 @@ TEST_F(VorlynctlSafety, AddAndRenameAgreeOnNames) {
             EXPECT_NE(renamed.err.find("Invalid name."), std::string::npos);
         }
     }
+}
+
+// Starts vorlynctl with the fixture's folders and kills it after `delayUs`.
+void RunAndKill(const std::vector<std::string>& args, const std::string& runtime, int delayUs) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0) env.emplace_back(*e);
+    env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    usleep(useconds_t(delayUs));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// Whatever the moment a kill stops an import, the folder shows the profile with its macro or
+// neither, once the next command has started; nothing of the interrupted change is left over.
+TEST_F(VorlynctlSafety, AKilledImportLeavesTheOldOrTheNewFolder) {
+    ASSERT_EQ(Ctl({"profile", "add", "Team"}).exitCode, 0);
+    const std::string bkm = files.Write("Shared.bkm", ProfileFileWithMacro("Burst"));
+    // The kills fall anywhere from the start to a little beyond the end of a whole import.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Ctl({"profile", "import", bkm}).exitCode, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    ASSERT_EQ(Ctl({"profile", "delete", "Shared", "--yes"}).exitCode, 0);
+    ASSERT_EQ(Ctl({"macro", "delete", "Burst", "--yes"}).exitCode, 0);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delayUs(0, int(whole * 5 / 4));
+    int olds = 0, news = 0;
+    for (int round = 0; round < 24; ++round) {
+        const int delay = delayUs(random);
+        SCOPED_TRACE(testing::Message() << "killed after " << delay << " us");
+        RunAndKill({test::BinDir() + "/vorlynctl", "--data-dir", data.path(), "--user-dir",
+                    user.path(), "profile", "import", bkm},
+                   runtime.path(), delay);
+        const test::RunResult next = Ctl({"profiles"});
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        const std::vector<std::string> names = StoredNames();
+        const bool profile = std::ranges::find(names, "Shared") != names.end();
+        const bool macro = std::filesystem::exists(user.path() + "Mac/Burst.mcf");
+        EXPECT_EQ(profile, macro);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(user.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".vorlyn-new") || name == "vorlyn.journal" ||
+                         (name.starts_with("pro.dct.") && !name.starts_with("pro.dct.bad")) ||
+                         name.starts_with("curid.dct."))
+                << name;
+        }
+        if (!profile) {
+            ++olds;
+            continue;
+        }
+        ++news;
+        ASSERT_EQ(Ctl({"profile", "delete", "Shared", "--yes"}).exitCode, 0);
+        ASSERT_EQ(Ctl({"macro", "delete", "Burst", "--yes"}).exitCode, 0);
+    }
+    // How the kills fell (the machine's load decides how many imports were complete).
+    std::printf("kills: %d left the old folder, %d the new one\n", olds, news);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "config/IniFile.h"
 #include "config/KeyboardDesc.h"
 #include "config/SensorCfg.h"
+#include "core/FileJournal.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
@@ -43,6 +44,17 @@ std::string UserDirFor(const StartupOptions& options) {
     const std::string overridden = EnvOr(options.userDir, "VORLYN_USER_DIR");
     if (!overridden.empty()) return WithSlash(Absolute(overridden));
     return platform::LocalAppDataDir() + gVar.szAppDir + (gVar.szAppDir.empty() ? "" : "/");
+}
+
+// A change of several files that a kill interrupted is finished or undone, and temporaries of
+// interrupted writes go. Only while nobody else holds the folder's lock: a holder may be in the
+// middle of such a change.
+void RecoverUserFolder() {
+    const auto lock = platform::FileLock::Take(UserDirLockPath(), platform::LockMode::Exclusive,
+                                               std::chrono::milliseconds(0));
+    if (!lock) return;
+    if (const int n = RecoverFolder(gUserDir))
+        DebugLog("Recovered %d files in %s", n, gUserDir.c_str());
 }
 
 void LogLaunch() {
@@ -88,6 +100,7 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     // Parents are created as well, so a fresh account's data home works too.
     std::error_code ec;
     std::filesystem::create_directories(gUserDir, ec);
+    RecoverUserFolder();
 
     DeriveDeviceTables(cfg);
     ReadLists(cfg, IniFile::Load(LangIniPath()));
