@@ -7,6 +7,7 @@
 
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
+#include "core/Messages.h"
 #include "core/startup/VorlynApp.h"
 #include "device/hid/HidPort.h"
 #include "device/mouse/DesktopPointer.h"
@@ -69,7 +70,10 @@ void RunMainWindow(CVorlynApp& app, bool startHidden) {
     services.dialogs = &dialogs;
     services.sound = sound.get();
     services.pointer = pointer.get();
-    services.simDir = simulate ? SimRuntimeDir() : std::string();
+    std::string simProblem;
+    services.simDir = simulate ? SimRuntimeDir(&simProblem) : std::string();
+    if (simulate && services.simDir.empty())
+        ReportWarning(simProblem + ". The simulated devices are not used.");
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     services.trayAvailableNow = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.startHidden = startHidden;

@@ -118,43 +118,34 @@ void IniFile::Index() {
         if (line.front() == '[') {
             const size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
-                const std::string name = Lower(TrimBlanks(line.substr(1, close - 1)));
-                const bool duplicate =
-                    std::any_of(m_sections.begin(), m_sections.end(),
-                                [&](const Section& s) { return s.lowerName == name; });
-                m_sections.push_back({name, n, n, duplicate, {}});
-                current = &m_sections.back();
+                std::string name = Lower(TrimBlanks(line.substr(1, close - 1)));
+                const auto [at, added] = m_sections.try_emplace(name);
+                // A duplicated section is skipped with its keys: only the first one counts.
+                current = added ? &at->second : nullptr;
+                if (current) *current = Section{std::move(name), n, n, {}};
                 continue;
             }
         }
-        if (!current) continue;  // keys before the first section belong to none
+        if (!current) continue;  // keys before the first section (or in a duplicate) count not
         current->lastLine = n;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string key = Lower(TrimBlanks(line.substr(0, eq)));
-        const bool known = std::any_of(current->keys.begin(), current->keys.end(),
-                                       [&](const KeyRef& k) { return k.lowerName == key; });
-        if (!known) current->keys.push_back({std::move(key), n});
+        current->keys.try_emplace(Lower(TrimBlanks(line.substr(0, eq))), n);
     }
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view section) const {
-    const std::string name = Lower(TrimBlanks(section));
-    for (const Section& s : m_sections)
-        if (!s.duplicate && s.lowerName == name) return &s;
-    return nullptr;
+    const auto found = m_sections.find(Lower(TrimBlanks(section)));
+    return found == m_sections.end() ? nullptr : &found->second;
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
     const Section* s = FindSection(section);
     if (!s) return std::nullopt;
-    const std::string name = Lower(TrimBlanks(key));
-    for (const KeyRef& k : s->keys) {
-        if (k.lowerName != name) continue;
-        const std::string_view line = TrimBlanks(m_lines[k.line]);
-        return Unquote(TrimBlanks(line.substr(line.find('=') + 1)));
-    }
-    return std::nullopt;
+    const auto found = s->keys.find(Lower(TrimBlanks(key)));
+    if (found == s->keys.end()) return std::nullopt;
+    const std::string_view line = TrimBlanks(m_lines[found->second]);
+    return Unquote(TrimBlanks(line.substr(line.find('=') + 1)));
 }
 
 std::string IniFile::GetString(std::string_view section, std::string_view key, std::string_view def,
@@ -177,11 +168,9 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         m_lines.push_back(line);
         m_finalEol = true;
     } else {
-        const std::string name = Lower(TrimBlanks(key));
-        auto found = std::find_if(s->keys.begin(), s->keys.end(),
-                                  [&](const KeyRef& k) { return k.lowerName == name; });
+        const auto found = s->keys.find(Lower(TrimBlanks(key)));
         if (found != s->keys.end())
-            m_lines[found->line] = line;
+            m_lines[found->second] = line;
         else
             m_lines.insert(m_lines.begin() + std::ptrdiff_t(s->lastLine + 1), line);
     }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class IniFile {
@@ -49,16 +50,12 @@ public:
     std::string Serialize() const;
 
 private:
-    struct KeyRef {
-        std::string lowerName;
-        size_t line;
-    };
     struct Section {
         std::string lowerName;
         size_t headerLine;
         size_t lastLine;  // last non-blank line of the section
-        bool duplicate;   // a later section of a name already seen: never found
-        std::vector<KeyRef> keys;
+        // The line of each key (lower case), the first one of a duplicated key.
+        std::unordered_map<std::string, size_t> keys;
     };
 
     void Parse(std::string_view text);
@@ -70,7 +67,9 @@ private:
     bool m_finalEol = true;
     Encoding m_encoding = Encoding::Bytes;
     bool m_exists = false;
-    std::vector<Section> m_sections;
+    // The sections that count (a later one of a name already seen never does), by lower-case
+    // name: files with many sections are read in linear time.
+    std::unordered_map<std::string, Section> m_sections;
 };
 
 // The profile function's integer reading of a value (see above).

@@ -4,16 +4,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <random>
+
+namespace {
+
+// A new temporary "<path>.XXXXXX" beside the target (six random letters and digits), or -1 with
+// errno. It is created with mode 0666, so the user's umask decides who may read it; a file it
+// replaces passes its own mode on.
+int CreateTemporary(const std::string& path, std::string& temp) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = path + ".";
+        for (int i = 0; i < 6; ++i) temp += kChars[pick(random)];
+        const int fd =
+            open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct stat old {};
+            if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+                fchmod(fd, old.st_mode & 07777);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateTemporary(path, temp);
     if (fd < 0) return false;
-    fchmod(fd, 0644);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -47,9 +76,55 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+namespace {
+
+// A descriptor of the regular file, or -1 with errno set.
+int OpenRegularFile(const std::string& path, struct stat& st) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to `count` bytes at the start; false with errno on a read error.
+bool ReadUpTo(int fd, size_t count, std::vector<uint8_t>& out) {
+    out.resize(count);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = read(fd, out.data() + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+}  // namespace
+
+bool ReadFileStart(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                   uint64_t& size) {
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0) return false;
+    size = uint64_t(st.st_size);
+    const bool read = ReadUpTo(fd, std::min<uint64_t>(limit, size), out);
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return read;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    if (!ReadFileStart(path, SIZE_MAX, bytes, size)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }

@@ -2,13 +2,24 @@
 // Replaces a file as a whole: the bytes go to a temporary file in the same folder, are flushed
 // to disk and then renamed over the target. A crash or a full disk midway leaves the old file
 // whole. Returns false (with errno kept) when anything fails; the target is then untouched.
+// A new file gets the mode the user's umask allows; a replaced file keeps its mode.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reading never waits on or reads anything but a regular file: the file is opened without
+// blocking and checked first, so a FIFO, a device or a folder of that name fails at once
+// (errno EISDIR for a folder, EINVAL for other kinds).
+
+// Reads a whole regular file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
+// Reads at most `limit` bytes from the start of a regular file into `out` and its full size
+// into `size`, so a fixed-size record costs its own size whatever the file holds. False when
+// it cannot be opened or read (errno kept; ENOENT when it is missing).
+bool ReadFileStart(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                   uint64_t& size);

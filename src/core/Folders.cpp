@@ -79,6 +79,10 @@ bool FileExists(const std::string& path) {
 }
 
 bool MakeFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+    if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
     return false;
+}
+
+std::string UserDirLockPath() {
+    return gUserDir + "vorlyn.lock";
 }

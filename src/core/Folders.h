@@ -19,5 +19,9 @@ std::string TextCataloguePath();
 std::string FindFileNoCase(const std::string& dir, const std::string& relative);
 
 bool FileExists(const std::string& path);
+
+// The lock file of the per-user folder (gUserDir + "vorlyn.lock"): a program that changes the
+// folder's files holds it exclusively for the whole change (platform/FileLock.h).
+std::string UserDirLockPath();
 // Creates the last level of the folder; true when it exists afterwards.
 bool MakeFolder(const std::string& path);

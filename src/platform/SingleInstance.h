@@ -1,6 +1,8 @@
 #pragma once
-// One running instance per product: a lock file named after the product in the user's runtime
-// folder. A second start asks the first to show itself through a local socket and exits.
+// One running instance per product: a lock file named after the product in the user's private
+// runtime folder (PrivateRuntimeDir; links there are never followed). A second start asks the
+// first to show itself through a local socket and exits. When that folder is not safe there is
+// no lock: every start runs.
 #include <memory>
 #include <string>
 
@@ -19,9 +21,12 @@ public:
     // Asks the instance holding the lock to show itself. Returns the process id of that
     // instance when the request was delivered, 0 when nobody listened.
     static int NotifyRunning(const std::string& name, const std::string& folder = {});
+    // True while an instance holds the lock named `name` in `folder`; takes nothing.
+    static bool IsRunning(const std::string& name, const std::string& folder = {});
 
-    // Descriptor that becomes readable when another start asks this one to show itself; the
-    // owner watches it (a socket notifier in the UI) and then calls TakeShowRequest.
+    // The listening socket of the requests of other starts; the window reads them from it
+    // without blocking (ui/main/InstanceActivation). TakeShowRequest is the blocking reader for
+    // a caller without an event loop.
     int ListenFd() const { return m_listenFd; }
     // Accepts pending requests; true when at least one asked to show. waitMs < 0 waits forever.
     bool TakeShowRequest(int waitMs = 0);

@@ -5,9 +5,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "platform/FileLock.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserFolders.h"
 
@@ -16,8 +20,13 @@ namespace {
 
 constexpr char kShowRequest[] = "show\n";
 
-std::string Base(const std::string& name, const std::string& folder) {
-    return (folder.empty() ? RuntimeDir() : folder) + "vorlyn-" + name;
+// The path of the lock and socket without extension; nothing when the user's private folder
+// is not safe to use (another user could plant or hold the lock there).
+std::optional<std::string> Base(const std::string& name, const std::string& folder) {
+    if (!folder.empty()) return folder + "vorlyn-" + name;
+    const auto dir = PrivateRuntimeDir();
+    if (!dir) return std::nullopt;
+    return *dir + "vorlyn-" + name;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -46,11 +55,20 @@ SingleInstance::~SingleInstance() {
 
 std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
                                                         const std::string& folder) {
-    const std::string base = Base(name, folder);
-    const int lockFd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const auto at = Base(name, folder);
+    if (!at) return std::unique_ptr<SingleInstance>(new SingleInstance());  // no lock: run
+    const std::string& base = *at;
+    const int lockFd =
+        open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lockFd < 0)
         return std::unique_ptr<SingleInstance>(new SingleInstance());  // no lock possible: run
-    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    // A probe of IsRunning holds the lock for a moment: a few tries tell it from an instance.
+    bool locked = false;
+    for (int tries = 0; tries < 5 && !locked; ++tries) {
+        if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        locked = flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+    }
+    if (!locked) {
         close(lockFd);
         return nullptr;
     }
@@ -77,7 +95,9 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
 }
 
 int SingleInstance::NotifyRunning(const std::string& name, const std::string& folder) {
-    const std::string base = Base(name, folder);
+    const auto at = Base(name, folder);
+    if (!at) return 0;
+    const std::string& base = *at;
     sockaddr_un address{};
     if (!FillAddress(base + ".sock", address)) return 0;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -86,7 +106,7 @@ int SingleInstance::NotifyRunning(const std::string& name, const std::string& fo
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         send(fd, kShowRequest, sizeof kShowRequest - 1, MSG_NOSIGNAL) ==
             ssize_t(sizeof kShowRequest - 1)) {
-        const int lockFd = open((base + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+        const int lockFd = open((base + ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (lockFd >= 0) {
             pid = ReadPid(lockFd);
             close(lockFd);
@@ -95,6 +115,11 @@ int SingleInstance::NotifyRunning(const std::string& name, const std::string& fo
     }
     close(fd);
     return pid;
+}
+
+bool SingleInstance::IsRunning(const std::string& name, const std::string& folder) {
+    const auto base = Base(name, folder);
+    return base && FileLock::IsHeldExclusively(*base + ".lock");
 }
 
 bool SingleInstance::TakeShowRequest(int waitMs) {

@@ -1,7 +1,10 @@
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -56,6 +59,40 @@ std::string DesktopDir() {
 
 std::string RuntimeDir() {
     return WithSlash(EnvOr("XDG_RUNTIME_DIR", "/tmp"));
+}
+
+bool IsPrivateFolder(const std::string& path, std::string* problem) {
+    std::string plain = path;
+    while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
+    struct stat st {};
+    std::string why;
+    if (lstat(plain.c_str(), &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISLNK(st.st_mode))
+        why = "it is a link";
+    else if (!S_ISDIR(st.st_mode))
+        why = "it is not a folder";
+    else if (st.st_uid != geteuid())
+        why = "it belongs to another user";
+    else if ((st.st_mode & 077) != 0)
+        why = "other users may use it";
+    if (why.empty()) return true;
+    if (problem) *problem = "The folder " + plain + " is not safe for private files: " + why;
+    return false;
+}
+
+std::optional<std::string> PrivateRuntimeDir(std::string* problem) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        return IsPrivateFolder(runtime, problem) ? std::optional(WithSlash(runtime)) : std::nullopt;
+    // Without a runtime folder, one of the user's own below /tmp; another user may have made
+    // it first (or a link of that name), which the check refuses.
+    const std::string dir = "/tmp/vorlyn-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (problem) *problem = "The folder " + dir + " cannot be made: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!IsPrivateFolder(dir, problem)) return std::nullopt;
+    return WithSlash(dir);
 }
 
 std::string ExecutableDir() {

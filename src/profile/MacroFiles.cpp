@@ -18,7 +18,7 @@ bool MakeSureFolderExist(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos && at <= end;
          at = path.find('/', at + 1)) {
         const std::string dir = path.substr(0, at);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
             DebugLog("MakeSureFolderExist: create dir %s, err=0x%x", dir.c_str(), errno);
             return false;
         }
@@ -71,12 +71,12 @@ bool save_macro_to_file_mcb(const std::string& path, const MacroRecord& record,
 
 std::optional<StoredMacro> ReadMacroFile(const std::string& path, const MacroKey& key,
                                          bool acceptPlain) {
-    // A file of another size is not read at all (the folders may hold anything).
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) != MacroRecord::kSize || ec) return std::nullopt;
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return std::nullopt;
-    return ReadStoredMacroBytes(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), key,
-        acceptPlain);
+    // A file of another size, or no regular file, is not read at all (the folders may hold
+    // anything).
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    if (!ReadFileStart(path, MacroRecord::kSize, bytes, size) || size != MacroRecord::kSize ||
+        bytes.size() != MacroRecord::kSize)
+        return std::nullopt;
+    return ReadStoredMacroBytes(bytes, key, acceptPlain);
 }

@@ -34,9 +34,9 @@ bool HasExtension(const std::string& name, const char* ext) {
     return name.size() > n && EqualsNoCase(std::string_view(name).substr(name.size() - n), ext);
 }
 
-// Removes a file; one that is already gone counts as removed.
+// Removes a file (a link itself, never its target); one that is already gone counts as
+// removed.
 bool RemoveFile(const std::string& path, const UserDialogs& ui) {
-    chmod(path.c_str(), 0644);
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     const int err = errno;
     DebugLog("DeleteFile %s, err=%d", path.c_str(), err);
@@ -317,20 +317,19 @@ MacroNode* CMacroStore::ImportMacro(MacroKind kind, const std::string& file, Mac
         ui.Show(CatalogueText("tc_macro_msg8"));
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Only a regular file is read (a FIFO would never end), and no more than a record.
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    if (!ReadFileStart(file, MacroRecord::kSize, bytes, size)) {
         ui.Show(Format("Open macro file failed. error=0x%x", errno));
         return nullptr;
     }
-    MacroRecord::Bytes bytes{};
-    errno = 0;
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (in.gcount() != std::streamsize(bytes.size())) {
-        ui.Show(Format("Read macro file failed. error=0x%x", errno));
+    if (bytes.size() != MacroRecord::kSize) {
+        ui.Show(Format("Read macro file failed. error=0x%x", 0));
         return nullptr;
     }
-    const bool longer = in.peek() != std::ifstream::traits_type::eof();
-    const auto stored = ReadStoredMacro(bytes, m_key, kind == MacroKind::Recoil);
+    const bool longer = size > MacroRecord::kSize;
+    const auto stored = ReadStoredMacroBytes(bytes, m_key, kind == MacroKind::Recoil);
     if (longer || !stored) {
         ui.Show("This is not a valid macro file.");
         return nullptr;
@@ -342,7 +341,14 @@ MacroNode* CMacroStore::ImportMacro(MacroKind kind, const std::string& file, Mac
     MacroRecord r = stored->record;
     r.SetName(name);
     r.SetId(NewProfileId());
-    return AddMacro(kind, target, r);
+    MacroNode* item = AddMacro(kind, target, r);
+    // A macro whose file could not be written (reported) would be gone at the next start.
+    if (const MacroRecord* added = List(kind).Find(item->macroId); added && added->IsDirty()) {
+        List(kind).Remove(added);
+        target->RemoveChild(item);
+        return nullptr;
+    }
+    return item;
 }
 
 std::vector<MacroNode*> CMacroStore::ImportFiles(MacroKind kind, const std::string& dir,

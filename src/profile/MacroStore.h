@@ -119,7 +119,8 @@ public:
                          const UserDialogs& ui);
 
     // Imports a macro file into the folder (the top level when null): the file's title is the
-    // name, the macro gets a new identifier. Messages on refusal; null then.
+    // name, the macro gets a new identifier. Messages on refusal, and when its file could not
+    // be written (the macro is not added then); null then.
     MacroNode* ImportMacro(MacroKind kind, const std::string& file, MacroNode* folder,
                            const UserDialogs& ui);
     // Imports every macro file at the top of a folder on disk into the folder item (the top

@@ -8,27 +8,37 @@ ProfileRecord* AddProfile(CProList& store, std::string_view typedName, const Use
         ui.Show("The number of profile has reached it's maximum");
         return nullptr;
     }
-    const std::string name = CutToBuffer(typedName, ProfileRecord::kMaxNameChars + 1);
-    if (name.empty()) return nullptr;
     // The name may become a folder name (imported macros), so it must be one.
-    if (!IsSafeFileName(name)) {
-        ui.Show("Invalid name.");
-        return nullptr;
+    std::string name;
+    switch (CheckProfileName(typedName, ProfileRecord::kMaxNameChars + 1, name)) {
+        case TypedName::Empty:
+            return nullptr;
+        case TypedName::Invalid:
+            ui.Show("Invalid name.");
+            return nullptr;
+        case TypedName::Ok:
+            break;
     }
     if (store.FindByName(name)) {
         ui.Show(CatalogueText("tc_msg20"));
         return nullptr;
     }
+    ProfileRecord* const previous = store.Current();
     ProfileRecord* added = store.AddProfileCopy(store.MakeDefaultProfile(name));
     store.SetCurrent(added);
-    store.Save();
+    if (!store.Save()) {
+        // The failure was reported; the list stays as the files are.
+        store.Remove(added);
+        store.SetCurrent(previous);
+        return nullptr;
+    }
     return added;
 }
 
 bool RenameProfile(CProList& store, ProfileRecord& profile, std::string_view typedName,
                    const UserDialogs& ui) {
     std::string name;
-    switch (CheckTypedName(typedName, name)) {
+    switch (CheckProfileName(typedName, ProfileRecord::kMaxNameChars + 1, name)) {
         case TypedName::Empty:
             return false;
         case TypedName::Invalid:
@@ -37,7 +47,6 @@ bool RenameProfile(CProList& store, ProfileRecord& profile, std::string_view typ
         case TypedName::Ok:
             break;
     }
-    name = CutToBuffer(name, ProfileRecord::kMaxNameChars + 1);
     if (store.FindByName(name)) {
         ui.Show(CatalogueText("tc_msg20"));
         return false;
@@ -52,9 +61,15 @@ bool DeleteProfile(CProList& store, ProfileRecord& profile, const UserDialogs& u
         return false;
     }
     if (!ui.Ask(CatalogueText("tc_msg6"))) return false;
-    store.Remove(&profile);
+    ProfileRecord* const previous = store.Current();
+    CProList::Detached removed = store.Detach(&profile);
     store.SetCurrent(store.First());
-    store.Save();
+    if (!store.Save()) {
+        // The failure was reported; the profile stays where it was.
+        store.Restore(std::move(removed));
+        store.SetCurrent(previous);
+        return false;
+    }
     return true;
 }
 

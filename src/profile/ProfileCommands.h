@@ -9,16 +9,21 @@
 #include "profile/ProfileStore.h"
 #include "profile/UserDialogs.h"
 
+// Names typed for profiles follow one rule for adding and renaming (CheckProfileName): the
+// characters / \ ? + = - * & % ! # and names that are no safe file name are refused ("Invalid
+// name."), the name is cut to 19 characters and nothing else is cut ("v1.2" stays whole).
+
 // Adds a default profile with the typed name and makes it current; the store is saved. Refused
-// at 12 profiles ("The number of profile has reached it's maximum"), for a name that is not a
-// safe file name ("Invalid name.") or in use (tc_msg20). Returns the new profile or null.
+// at 12 profiles ("The number of profile has reached it's maximum"), for a name the rule refuses
+// ("Invalid name.") or one in use (tc_msg20). Returns the new profile or null; null
+// too when the store could not be saved (reported), and the list is then as before.
 ProfileRecord* AddProfile(CProList& store, std::string_view typedName, const UserDialogs& ui);
-// Renames a profile: the characters / \ ? + = - * & % ! # are refused ("Invalid name."), the
-// part from the last '.' on is dropped, a name in use gives tc_msg20. The store is not saved.
+// Renames a profile by the same rule; a name in use gives tc_msg20. The store is not saved.
 bool RenameProfile(CProList& store, ProfileRecord& profile, std::string_view typedName,
                    const UserDialogs& ui);
 // Deletes a profile after asking tc_msg6; the last profile is kept (tc_msg8). The head of the
-// list becomes current and the store is saved.
+// list becomes current and the store is saved. When saving fails (reported) the profile is put
+// back and false returned.
 bool DeleteProfile(CProList& store, ProfileRecord& profile, const UserDialogs& ui);
 // Makes the profile with the identifier current; false when there is none.
 bool SelectProfile(CProList& store, uint32_t id);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "core/AtomicFile.h"
+#include "core/FileJournal.h"
+#include "core/FileRollback.h"
 #include "core/Folders.h"
+#include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/TextUtil.h"
@@ -52,15 +53,32 @@ bool WriteImage(const std::string& path, std::span<const uint8_t> image, const c
     return false;
 }
 
-// Reads a whole file of at most `limit` bytes; nullopt when it cannot be opened.
-std::optional<std::vector<uint8_t>> ReadUpTo(const std::string& path, size_t limit, bool& longer) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes(limit, 0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-    bytes.resize(size_t(in.gcount()));
-    longer = in.peek() != std::ifstream::traits_type::eof();
-    return bytes;
+// Stages a macro file (enciphered, its changed bits cleared), making its folder; a failure is
+// reported as a failed save of the macro.
+bool StageMacro(FileJournal& journal, FileRollback& madeFolders, const std::string& file,
+                MacroRecord record, const MacroKey& key) {
+    record.ClearChanged();
+    madeFolders.Remember(file);
+    if (MakeSureFolderExist(file) && journal.Stage(file, EncipherMacro(record, key))) return true;
+    const int err = errno;
+    DebugLog("save_macro_to_file_mcb: CreateFile err=0x%x, %s", err, file.c_str());
+    ReportError(Format("The macro could not be saved to %s: %s", file.c_str(), std::strerror(err)));
+    return false;
+}
+
+// The key table entries of the image that play the macro get the present table's entries.
+void KeepPresentButtons(std::vector<uint8_t>& image, uint32_t macroId,
+                        const ModeKeyTable& present) {
+    for (size_t m = 0; m < kModeCount; ++m)
+        for (size_t i = 0; i < kKeysPerSet; ++i) {
+            const auto entry = std::span<uint8_t>(image)
+                                   .subspan(kKygTablesAt + m * kKeySetSize + i * KeyInfo::kSize)
+                                   .first<KeyInfo::kSize>();
+            const KeyInfo k = KeyInfo::Decode(entry);
+            if ((k.FunClass() == kClassMacro || k.FunClass() == kClassRecoil) &&
+                k.MacroID == macroId)
+                present[m][i].Encode(entry);
+        }
 }
 
 }  // namespace
@@ -106,20 +124,16 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         ui.Show(CatalogueText("tc_msg20"));
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file is read (a FIFO would never end), and no more than the format holds.
+    std::vector<uint8_t> image;
+    uint64_t size = 0;
+    if (!ReadFileStart(path, kBkmSize, image, size)) {
+        DebugLog("ImportProfile: %s err=%d", path.c_str(), errno);
         ui.Show("Open profile failed");
         return nullptr;
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size != kBkmSize) {
+    if (size != kBkmSize || image.size() != kBkmSize) {
         ui.Show("Check profile failed.");
-        return nullptr;
-    }
-    std::vector<uint8_t> image(kBkmSize, 0);
-    if (!in.read(reinterpret_cast<char*>(image.data()), std::streamsize(image.size()))) {
-        ui.Show("Open profile failed.");
         return nullptr;
     }
     ProfileRecord profile =
@@ -129,6 +143,18 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         return nullptr;
     }
 
+    // The macros and the profile are planned first and then written together.
+    struct Planned {
+        MacroKind kind;
+        std::string name, file;
+        MacroRecord record;
+    };
+    std::vector<Planned> planned;
+    // The macros go into a folder named after the profile where macros are loaded from
+    // sub-folders (MacroDir); without it only the top of the macro folders is loaded, so they
+    // go there.
+    const bool intoFolder = gVar.nMacroDir != 0;
+    const std::string sub = intoFolder ? name + "/" : "";
     MouseSettings ms = profile.Ms();
     for (size_t j = 0; j < kBkmMacroSlots; ++j) {
         const auto slot = Slot(image, ProfileRecord::kSize + j * MacroRecord::kSize);
@@ -141,12 +167,23 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         }
         MacroRecord r = stored->record;
         const uint8_t cls = r.Buffer();
+        if (cls != kClassMacro && cls != kClassRecoil) {
+            // No button plays a macro of another class: it would only be a stray file.
+            DebugLog("ImportProfile: macro slot %d has class %d", int(j), int(cls));
+            continue;
+        }
         r.SetBuffer(0);
         r.ClearChanged();
         const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
-        const std::string macroName = MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1);
+        const std::string macroName =
+            DistinctName(MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1),
+                         MacroRecord::kMaxNameChars + 1, [&](std::string_view n) {
+                             return std::ranges::any_of(planned, [&](const Planned& p) {
+                                 return p.kind == kind && EqualsNoCase(p.name, n);
+                             });
+                         });
         const std::string file =
-            CMacroStore::RootDir(kind) + name + "/" + macroName + MacroExtension(kind);
+            CMacroStore::RootDir(kind) + sub + macroName + MacroExtension(kind);
         bool take = true;
         if (FileExists(file))
             take = ui.Ask(Format("%s  %s,  %s", CatalogueText("tc_macro_msg8").c_str(),
@@ -170,24 +207,42 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
         if (!take) continue;
         r.SetId(newId);
         if (r.Name() != macroName) r.SetName(macroName);
-        save_macro_to_file_mcb(file, r, macros.Key());
-        MacroNode& root = macros.Tree(kind);
-        MacroNode* folder = root.FindChild(name);
-        if (!folder) folder = root.AddChild(name, true);
-        if (MacroNode* old = folder->FindChild(macroName)) {
-            if (const MacroRecord* replaced = macros.List(kind).Find(old->macroId))
-                macros.List(kind).Remove(replaced);
-            folder->RemoveChild(old);
-        }
-        macros.List(kind).Add(r);
-        folder->AddChild(macroName, false, newId);
+        planned.push_back({kind, macroName, file, r});
     }
 
+    // Every file of the import changes at once (FileJournal): a kill leaves the old or the new
+    // folder. Folders made for it go again when it fails.
     profile.SetId(NewProfileId());
     profile.SetName(name);
+    ProfileRecord* const previous = store.Current();
     ProfileRecord* added = store.AddProfileCopy(profile);
     store.SetCurrent(added);
-    store.Save();
+    FileRollback madeFolders;
+    FileJournal journal(gUserDir);
+    bool staged = store.StageSave(journal);
+    for (size_t i = 0; staged && i < planned.size(); ++i)
+        staged = StageMacro(journal, madeFolders, planned[i].file, planned[i].record, macros.Key());
+    if (!staged || !journal.Commit()) {
+        if (staged) ReportError(Format("The profile could not be saved: %s", std::strerror(errno)));
+        if (journal.Started()) madeFolders.Commit();  // the next start completes it
+        store.Remove(added);
+        store.SetCurrent(previous);
+        return nullptr;
+    }
+    madeFolders.Commit();
+
+    for (const Planned& p : planned) {
+        MacroNode& root = macros.Tree(p.kind);
+        MacroNode* folder = intoFolder ? root.FindChild(name) : &root;
+        if (!folder) folder = root.AddChild(name, true);
+        if (MacroNode* old = folder->FindChild(p.name)) {
+            if (const MacroRecord* replaced = macros.List(p.kind).Find(old->macroId))
+                macros.List(p.kind).Remove(replaced);
+            folder->RemoveChild(old);
+        }
+        macros.List(p.kind).Add(p.record);
+        folder->AddChild(p.name, false, p.record.Id());
+    }
     return added;
 }
 
@@ -229,22 +284,26 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
                      const std::string& path, const UserDialogs& ui) {
     ProfileRecord* current = store.Current();
     if (!current) return false;
-    bool longer = false;
-    const auto read = ReadUpTo(path, kKygSize, longer);
-    if (!read) {
+    std::vector<uint8_t> image;
+    uint64_t size = 0;
+    if (!ReadFileStart(path, kKygSize, image, size)) {
+        DebugLog("ImportKeyConfig: %s err=%d", path.c_str(), errno);
         ui.Show("Open keycfg failed");
         return false;
     }
-    std::vector<uint8_t> image = *read;
     // An incomplete file would be taken now and ignored at the next start: it is refused.
     if (image.size() < kKygSize) {
         ui.Show("Read keycfg failed.");
         return false;
     }
-    if (longer || le::U32(image, 0) != kKygMagic) {
+    if (size > kKygSize || le::U32(image, 0) != kKygMagic) {
         ui.Show("This is not a valid keycfg");
         return false;
     }
+    // The macros, keycfg.kyg and the profile change at once (FileJournal).
+    std::vector<std::pair<MacroKind, MacroRecord>> taken;
+    FileRollback madeFolders;
+    FileJournal journal(gUserDir);
     for (size_t j = 0; j < kKygMacroSlots; ++j) {
         const auto stored =
             ReadStoredMacro(Slot(image, 4 + j * MacroRecord::kSize), macros.Key(), true);
@@ -255,19 +314,54 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         r.SetBuffer(0);
         r.ClearChanged();
         const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
-        const std::string file = CMacroStore::OrgMacDir() +
-                                 MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1) +
-                                 MacroExtension(kind);
-        if (!save_macro_to_file_mcb(file, r, macros.Key())) continue;
+        const std::string macroName = DistinctName(
+            MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1),
+            MacroRecord::kMaxNameChars + 1, [&](std::string_view n) {
+                return std::ranges::any_of(taken, [&](const auto& t) {
+                    return t.first == kind &&
+                           EqualsNoCase(
+                               MakeSafeFileName(t.second.Name(), MacroRecord::kMaxNameChars + 1),
+                               n);
+                });
+            });
+        const std::string file = CMacroStore::OrgMacDir() + macroName + MacroExtension(kind);
+        // A macro of that name is there: replaced only when the user agrees, as for profile
+        // files; otherwise its buttons keep their present functions.
+        if (FileExists(file) &&
+            !ui.Ask(Format("%s  %s,  %s", CatalogueText("tc_macro_msg8").c_str(), macroName.c_str(),
+                           CatalogueText("tc_macro_msg35").c_str()))) {
+            KeepPresentButtons(image, r.Id(), buttonTable);
+            continue;
+        }
+        if (r.Name() != macroName) r.SetName(macroName);
+        if (!StageMacro(journal, madeFolders, file, r, macros.Key())) return false;  // reported
+        taken.emplace_back(kind, r);
+    }
+    if (!journal.Stage(KeyConfigPath(), image)) {
+        const int err = errno;
+        ReportError(Format("The key configuration could not be saved to %s: %s",
+                           KeyConfigPath().c_str(), std::strerror(err)));
+        return false;
+    }
+    const ProfileRecord before = *current;
+    store.FillFamily(DeviceFamily::Mouse, *current);
+    bool staged = store.StageSave(journal);
+    if (!staged || !journal.Commit()) {
+        if (staged)
+            ReportError(
+                Format("The key configuration could not be saved: %s", std::strerror(errno)));
+        if (journal.Started()) madeFolders.Commit();  // the next start completes it
+        *current = before;
+        return false;
+    }
+    madeFolders.Commit();
+    for (const auto& [kind, r] : taken) {
         if (MacroRecord* same = macros.List(kind).Find(r.Id()))
             *same = r;
         else
             macros.List(kind).Add(r);
     }
-    WriteKeyConfig(image);
     buttonTable = KeyTablesOf(image);
-    store.FillFamily(DeviceFamily::Mouse, *current);
-    store.SaveProfiles();
     return true;
 }
 
@@ -286,10 +380,14 @@ ModeKeyTable KeyTablesOf(std::span<const uint8_t> image) {
 }
 
 std::optional<ModeKeyTable> ReadKeyConfig() {
-    std::string bytes;
-    if (!ReadWholeFile(KeyConfigPath(), bytes) || bytes.size() < kKygSize) return std::nullopt;
-    const auto image = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), kKygSize);
-    if (le::U32(image, 0) != kKygMagic) return std::nullopt;
+    std::vector<uint8_t> image;
+    uint64_t size = 0;
+    const std::string path = KeyConfigPath();
+    if (!ReadFileStart(path, kKygSize, image, size)) {
+        if (errno != ENOENT) DebugLog("ReadKeyConfig: %s err=%d", path.c_str(), errno);
+        return std::nullopt;
+    }
+    if (image.size() < kKygSize || le::U32(image, 0) != kKygMagic) return std::nullopt;
     return KeyTablesOf(image);
 }
 

@@ -37,9 +37,11 @@ std::vector<uint8_t> BuildProfileImage(const ProfileRecord& profile, const CMacr
 bool ExportProfile(const CProList& store, const CMacroStore& macros, const std::string& path,
                    const UserDialogs& ui);
 // Adds the profile of a profile file under the file's title, with its macros saved into
-// sub-folders named after the profile, and makes it current; the store is saved. Returns the
-// new profile, or null after telling the user why (nothing is changed then). `buttonTable` is
-// the current button table: buttons whose macro the user chose not to replace get its entry.
+// sub-folders named after the profile (with MacroDir; without it, at the top of the macro
+// folders, the only place loaded then), and makes it current; the store is saved. Returns the
+// new profile, or null after telling the user why (nothing is changed then, also when a file
+// could not be written: what was written is removed again). `buttonTable` is the current button
+// table: buttons whose macro the user chose not to replace get its entry.
 ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKeyTable& buttonTable,
                              const std::string& path, const UserDialogs& ui);
 

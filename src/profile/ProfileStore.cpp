@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <ctime>
+#include <utility>
 
 #include "core/AtomicFile.h"
+#include "core/FileJournal.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
@@ -53,6 +56,24 @@ void CProList::Remove(const ProfileRecord* profile) {
     std::erase_if(m_list, [&](const auto& p) { return p.get() == profile; });
 }
 
+CProList::Detached CProList::Detach(const ProfileRecord* profile) {
+    Detached detached;
+    const auto at = std::ranges::find_if(m_list, [&](const auto& p) { return p.get() == profile; });
+    if (at == m_list.end()) return detached;
+    if (m_current == profile) m_current = nullptr;
+    detached.index = size_t(at - m_list.begin());
+    detached.profile = std::move(*at);
+    m_list.erase(at);
+    return detached;
+}
+
+ProfileRecord* CProList::Restore(Detached detached) {
+    if (!detached.profile) return nullptr;
+    const size_t index = std::min(detached.index, m_list.size());
+    m_list.insert(m_list.begin() + std::ptrdiff_t(index), std::move(detached.profile));
+    return m_list[index].get();
+}
+
 void CProList::Clear() {
     m_list.clear();
     m_current = nullptr;
@@ -65,21 +86,71 @@ std::string CProList::CurIdFilePath() {
     return gUserDir + "curid.dct";
 }
 
-int CProList::LoadProfiles() {
-    std::vector<uint8_t> buffer(kProFileSize, 0);
-    std::ifstream in(ProFilePath(), std::ios::binary);
-    if (!in) {
-        // A missing file reads as twelve empty slots, which fail the size check below.
-        DebugLog("Open pro file err=%d", errno);
+namespace {
+
+// "pro.dct.bad-20261215-040512" beside the file (a number added when that name is taken).
+std::string AsideName(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside = path + ".bad-" + stamp;
+    for (int n = 2; FileExists(aside) && n < 1000; ++n)
+        aside = path + ".bad-" + stamp + "-" + std::to_string(n);
+    return aside;
+}
+
+// A pro.dct that cannot be loaded would be replaced by the next save, taking every profile the
+// user had with it: it is moved aside first. Returns the notice for the user.
+std::string MoveUnusableProFile(const std::string& path, const std::string& why) {
+    const std::string aside = AsideName(path);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        const int err = errno;
+        DebugLog("Move pro file %s aside err=%d", path.c_str(), err);
+        if (err == ENOENT) return {};  // another program moved it meanwhile and tells
+        return Format(
+            "The profiles in %s cannot be read (%s), and the file could not be moved "
+            "aside: %s. The default profiles are used; saving them will replace the "
+            "file.",
+            path.c_str(), why.c_str(), std::strerror(err));
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
-    if (size != std::streamoff(kProFileSize)) {
-        DebugLog("Profile has wrong size");
+    DebugLog("Pro file %s unusable (%s): moved to %s", path.c_str(), why.c_str(), aside.c_str());
+    return Format(
+        "The profiles in %s cannot be read (%s). The file was kept as %s and the "
+        "default profiles are used.",
+        path.c_str(), why.c_str(), aside.c_str());
+}
+
+}  // namespace
+
+std::string CProList::TakeLoadNotice() {
+    return std::exchange(m_loadNotice, {});
+}
+
+int CProList::LoadProfiles() {
+    const std::string path = ProFilePath();
+    std::vector<uint8_t> buffer;
+    uint64_t size = 0;
+    if (!ReadFileStart(path, kProFileSize, buffer, size)) {
+        const int err = errno;
+        DebugLog("Open pro file err=%d", err);
+        // A missing file is a fresh user folder; a file that is there but cannot be read is
+        // kept. Something else of that name (a folder) is left alone and reported: saving
+        // fails then rather than replacing it.
+        if (err == EACCES || err == EIO)
+            m_loadNotice = MoveUnusableProFile(path, std::strerror(err));
+        else if (err != ENOENT)
+            m_loadNotice =
+                Format("The profiles cannot be read from %s: %s", path.c_str(), std::strerror(err));
         return 0;
     }
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(buffer.size()))) return 0;
+    if (size != kProFileSize || buffer.size() != kProFileSize) {
+        DebugLog("Profile has wrong size");
+        m_loadNotice = MoveUnusableProFile(
+            path, Format("%llu bytes instead of %zu", (unsigned long long)size, kProFileSize));
+        return 0;
+    }
     m_list.clear();
     m_current = nullptr;
     int count = 0;
@@ -95,7 +166,7 @@ int CProList::LoadProfiles() {
     return count;
 }
 
-bool CProList::SaveProfiles() const {
+std::vector<uint8_t> CProList::ProImage() const {
     std::vector<uint8_t> buffer(kProFileSize, 0);
     size_t slot = 0;
     for (const auto& p : m_list) {
@@ -105,8 +176,12 @@ bool CProList::SaveProfiles() const {
                   buffer.begin() + std::ptrdiff_t(slot * ProfileRecord::kSize));
         ++slot;
     }
+    return buffer;
+}
+
+bool CProList::SaveProfiles() const {
     const std::string path = ProFilePath();
-    if (!WriteFileAtomically(path, buffer)) {
+    if (!WriteFileAtomically(path, ProImage())) {
         const int err = errno;
         DebugLog("Save pro: WriteFile err=%d", err);
         ReportError(
@@ -116,10 +191,39 @@ bool CProList::SaveProfiles() const {
     return true;
 }
 
+bool CProList::StageSave(FileJournal& journal) const {
+    const std::string path = ProFilePath();
+    if (!journal.Stage(path, ProImage())) {
+        const int err = errno;
+        DebugLog("Save pro: WriteFile err=%d", err);
+        ReportError(
+            Format("The profiles could not be saved to %s: %s", path.c_str(), std::strerror(err)));
+        return false;
+    }
+    if (!m_current) return true;
+    std::array<uint8_t, 4> bytes{};
+    le::Put32(bytes, 0, m_current->Id());
+    const std::string idPath = CurIdFilePath();
+    if (!journal.Stage(idPath, bytes)) {
+        const int err = errno;
+        DebugLog("Save curid: WriteFile err=%d", err);
+        ReportError(Format("The current profile could not be saved to %s: %s", idPath.c_str(),
+                           std::strerror(err)));
+        return false;
+    }
+    return true;
+}
+
 uint32_t CProList::ReadCurrentId() const {
-    std::string bytes;
-    if (!ReadWholeFile(CurIdFilePath(), bytes) || bytes.size() < 4) return 0;
-    return le::U32(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), 4), 0);
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    const std::string path = CurIdFilePath();
+    if (!ReadFileStart(path, 4, bytes, size)) {
+        if (errno != ENOENT) DebugLog("Read curid %s err=%d", path.c_str(), errno);
+        return 0;
+    }
+    if (bytes.size() < 4) return 0;
+    return le::U32(std::span<const uint8_t>(bytes).first<4>(), 0);
 }
 
 bool CProList::WriteCurrentId() const {
@@ -138,8 +242,14 @@ bool CProList::WriteCurrentId() const {
 }
 
 bool CProList::Save() const {
-    const bool saved = SaveProfiles();
-    return WriteCurrentId() && saved;
+    // The current identifier names a profile of the new pro.dct: both change together.
+    FileJournal journal(gUserDir);
+    if (!StageSave(journal)) return false;
+    if (journal.Commit()) return true;
+    const int err = errno;
+    ReportError(Format("The profiles could not be saved to %s: %s", ProFilePath().c_str(),
+                       std::strerror(err)));
+    return false;
 }
 
 ProfileRecord* CProList::OpenProfiles() {

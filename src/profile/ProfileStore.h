@@ -16,6 +16,8 @@
 
 #include "profile/ProfileRecord.h"
 
+class FileJournal;
+
 enum class DeviceFamily { Mouse = 0, Keyboard = 1, Pad = 2 };
 using ProfileFiller = std::function<void(ProfileRecord&)>;
 
@@ -37,11 +39,26 @@ public:
     ProfileRecord* AddProfileCopy(const ProfileRecord& profile);
     // Removes (and frees) a profile; the current profile becomes none when it was that one.
     void Remove(const ProfileRecord* profile);
+    // Takes a profile out of the list (the current profile becomes none when it was that one)
+    // and hands it over with its former place, so a change that could not be saved can put
+    // it back with Restore.
+    struct Detached {
+        std::unique_ptr<ProfileRecord> profile;
+        size_t index = 0;
+    };
+    Detached Detach(const ProfileRecord* profile);
+    ProfileRecord* Restore(Detached detached);
     void Clear();
 
     // Loads pro.dct: the list is replaced by its valid slots, in slot order; returns their
     // number. A missing file or one of the wrong size loads nothing and leaves the list as is.
+    // A file of the wrong size (or one that cannot be read) is moved aside first, to
+    // "pro.dct.bad-<date>-<time>", so the next save does not replace the profiles it may hold;
+    // something else of that name (a folder) is left alone. Either leaves a notice.
     int LoadProfiles();
+    // What the user must be told about the last load (where an unusable pro.dct went), once;
+    // empty when nothing. The caller shows it when it holds no lock.
+    std::string TakeLoadNotice();
     // Writes the first 12 profiles with a non-zero identifier to pro.dct, replacing the file as
     // a whole. A failure is logged and reported; false then, and the old file stays.
     bool SaveProfiles() const;
@@ -49,8 +66,14 @@ public:
     uint32_t ReadCurrentId() const;
     // Writes the current profile's identifier (nothing without a current profile).
     bool WriteCurrentId() const;
-    // SaveProfiles followed by WriteCurrentId.
+    // pro.dct and curid.dct together (FileJournal): after a kill at any moment both are old or
+    // both are new. A failure is reported; false then, and both files stay.
     bool Save() const;
+    // The image of pro.dct: the first 12 profiles with a non-zero identifier.
+    std::vector<uint8_t> ProImage() const;
+    // Stages pro.dct and (with a current profile) curid.dct into a change of several files;
+    // a failure is reported.
+    bool StageSave(FileJournal& journal) const;
     // Start-up: load, make the default profiles when nothing usable was stored, choose the
     // current profile. Returns the current profile.
     ProfileRecord* OpenProfiles();
@@ -70,5 +93,6 @@ public:
 private:
     std::vector<std::unique_ptr<ProfileRecord>> m_list;
     ProfileRecord* m_current = nullptr;
+    std::string m_loadNotice;
     std::array<ProfileFiller, 3> m_fillers;
 };

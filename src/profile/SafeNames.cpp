@@ -53,6 +53,24 @@ std::string MakeSafeFileName(std::string_view name, size_t bufferChars) {
     return out;
 }
 
+std::string DistinctName(const std::string& name, size_t bufferChars,
+                         const std::function<bool(std::string_view)>& taken) {
+    if (!taken(name)) return name;
+    for (int n = 2; n < 10000; ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        std::string base = name;
+        while (!base.empty() && CutToBuffer(base + suffix, bufferChars) != base + suffix) {
+            // One UTF-8 character less.
+            while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
+                base.pop_back();
+            if (!base.empty()) base.pop_back();
+        }
+        const std::string candidate = MakeSafeFileName(base + suffix, bufferChars);
+        if (!taken(candidate)) return candidate;
+    }
+    return name;
+}
+
 TypedName CheckTypedName(std::string_view typed, std::string& out) {
     out.clear();
     for (char c : std::string_view("/\\?+=-*&%!#"))
@@ -62,5 +80,16 @@ TypedName CheckTypedName(std::string_view typed, std::string& out) {
     if (name.empty()) return TypedName::Empty;
     if (!IsSafeFileName(name)) return TypedName::Invalid;
     out = std::string(name);
+    return TypedName::Ok;
+}
+
+TypedName CheckProfileName(std::string_view typed, size_t bufferChars, std::string& out) {
+    out.clear();
+    for (char c : std::string_view("/\\?+=-*&%!#"))
+        if (typed.find(c) != std::string_view::npos) return TypedName::Invalid;
+    const std::string name = CutToBuffer(typed, bufferChars);
+    if (name.empty()) return TypedName::Empty;
+    if (!IsSafeFileName(name)) return TypedName::Invalid;
+    out = name;
     return TypedName::Ok;
 }

@@ -2,6 +2,7 @@
 // Names that become file or folder names. Names typed by the user are checked and refused;
 // names that come from files (a profile file's title, macro names inside records) are made
 // harmless, so that no name leads a path out of its folder.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,18 @@ bool IsSafeFileName(std::string_view name);
 // unchanged. `maxChars` cuts the result to a buffer of that many UTF-16 characters.
 std::string MakeSafeFileName(std::string_view name, size_t bufferChars);
 
+// `name` when `taken` says it is free, else the first free of "name_2", "name_3", ... (cut so
+// that the number fits a buffer of `bufferChars`). Several names from one file that become the
+// same safe name ("." and ".." both become "_") so get files of their own.
+std::string DistinctName(const std::string& name, size_t bufferChars,
+                         const std::function<bool(std::string_view)>& taken);
+
 enum class TypedName { Ok, Empty, Invalid };
 // A name typed for a profile, macro or folder: everything from the last '.' on is cut off;
 // the characters / \ ? + = - * & % ! # and names that are not safe (above) are refused
 // ("Invalid name."); an empty name is refused silently. `out` receives the name to use.
 TypedName CheckTypedName(std::string_view typed, std::string& out);
+// A name typed for a profile (added or renamed alike): the same characters and unsafe names
+// are refused, but nothing is cut off ("v1.2" stays "v1.2"); `out` receives it cut to the
+// buffer of `bufferChars`.
+TypedName CheckProfileName(std::string_view typed, size_t bufferChars, std::string& out);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "device/apply/ApplyWorkers.h"
+#include "device/hid/HidDevice.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -130,19 +133,49 @@ TEST(ApplyWorkerTest, StopWaitsForTheRunningApply) {
 }
 
 TEST(ApplyWorkerTest, ObserverSeesProgressAndFailureIsReported) {
-    test::MessageCapture messages;
-    GatedRunner runner;
-    runner.m_outcome = ApplyOutcome::Failed;
-    runner.Open();
-    RecordingObserver observer;
-    ApplyWorker worker("mouse", runner.Runner(), &observer);
-    worker.Start();
-    worker.Request(0x806F);
-    worker.WaitIdle();
-    EXPECT_EQ(observer.Events(),
-              (std::vector<std::string>{"start 32879", "progress 50", "progress 100", "finish 1"}));
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], (test::Message{"Error", kApplyFailedText}));
+    const std::pair<ApplyOutcome, const char*> cases[] = {
+        {ApplyOutcome::Failed, kApplyFailedText},
+        {ApplyOutcome::Disconnected, kApplyDisconnectedText},
+    };
+    for (const auto& [outcome, text] : cases) {
+        SCOPED_TRACE(text);
+        test::MessageCapture messages;
+        GatedRunner runner;
+        runner.m_outcome = outcome;
+        runner.Open();
+        RecordingObserver observer;
+        ApplyWorker worker("mouse", runner.Runner(), &observer);
+        worker.Start();
+        worker.Request(0x806F);
+        worker.WaitIdle();
+        EXPECT_EQ(observer.Events(),
+                  (std::vector<std::string>{"start 32879", "progress 50", "progress 100",
+                                            "finish " + std::to_string(int(outcome))}));
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages()[0], (test::Message{"Error", text}));
+    }
+}
+
+// A handle whose last failure is given.
+class FailedHandle : public HidHandle {
+public:
+    explicit FailedHandle(int error) : HidHandle({}), m_error(error) {}
+    bool SetFeature(std::span<const uint8_t>) override { return false; }
+    bool GetFeature(std::span<uint8_t>) override { return false; }
+    std::string ProductString() override { return {}; }
+    ReadResult ReadInput(std::span<uint8_t>) override { return {}; }
+    void CancelRead() override {}
+    int LastError() const override { return m_error; }
+
+private:
+    int m_error;
+};
+
+TEST(ApplyWorkerTest, AFailureOfADeviceThatWentAwayIsToldApart) {
+    EXPECT_EQ(FailureOutcome(nullptr), ApplyOutcome::Failed);
+    EXPECT_EQ(FailureOutcome(std::make_unique<FailedHandle>(EPIPE).get()), ApplyOutcome::Failed);
+    EXPECT_EQ(FailureOutcome(std::make_unique<FailedHandle>(ENODEV).get()),
+              ApplyOutcome::Disconnected);
 }
 
 TEST(ApplyWorkerTest, NoDeviceIsNotAFailure) {

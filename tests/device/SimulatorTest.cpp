@@ -2,6 +2,7 @@
 // through the HID port, answering over its socket, with faults, transcript and hot-plug.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -273,8 +274,24 @@ TEST(SimSocket, RuntimeFolderComesFromTheEnvironment) {
     setenv("VORLYN_SIM_DIR", "/tmp/some-sim", 1);
     EXPECT_EQ(SimRuntimeDir(), "/tmp/some-sim/");
     unsetenv("VORLYN_SIM_DIR");
-    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
-    EXPECT_EQ(SimRuntimeDir(), "/run/user/1000/vorlyn-sim/");
+    test::TempDir runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    EXPECT_EQ(SimRuntimeDir(), runtime.path() + "vorlyn-sim/");
+    // A runtime folder others may use is not used (their announcements would pose as devices).
+    chmod(runtime.path().c_str(), 0777);
+    std::string problem;
+    EXPECT_EQ(SimRuntimeDir(&problem), "");
+    EXPECT_NE(problem.find("other users may use it"), std::string::npos) << problem;
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(SimSocket, TheServerRefusesAFolderOthersMayWriteTo) {
+    test::TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    SimServer server(std::make_shared<SimDevice>(MakeSimModel("mouse")), dir.path(), "m");
+    std::string error;
+    EXPECT_FALSE(server.Start(error));
+    EXPECT_NE(error.find("not safe: other users may write to it"), std::string::npos) << error;
 }
 
 // ---- hot-plug ----------------------------------------------------------------------------

@@ -326,6 +326,21 @@ TEST_F(MacroStoreTest, DeleteRemovesFilesFoldersAndRecords) {
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Get file path failed."});
 }
 
+// A link in a macro folder goes with the folder; what it points at keeps its mode and bytes.
+TEST_F(MacroStoreTest, DeletingLinksLeavesTheirTargetsAlone) {
+    gVar.nMacroDir = 1;
+    const std::string target = outside.Write("elsewhere.mcf", "not the user's macro");
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    WriteMacro("Mac/F/b.mcf", MakeMacro(2, "b"));
+    fs::create_symlink(target, dir.path() + "Mac/F/link.mcf");
+    macros.LoadAll();
+    ASSERT_TRUE(macros.Delete(MacroKind::Ordinary, *macros.FindItem(MacroKind::Ordinary, "F"), ui));
+    EXPECT_FALSE(Exists("Mac/F"));
+    EXPECT_EQ(outside.Read("elsewhere.mcf"), "not the user's macro");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(MacroStoreTest, NewFolderChecksItsName) {
     macros.LoadAll();
     ASSERT_TRUE(macros.NewFolder(MacroKind::Recoil, nullptr, "Rifles", ui));

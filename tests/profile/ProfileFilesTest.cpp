@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "ProfileFixture.h"
 #include "core/GlobalVar.h"
@@ -22,6 +24,7 @@ constexpr ::MacroKey kKey = {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4};
 class ProfileFilesTest : public test::UserDirTest {
 protected:
     ProfileFilesTest() {
+        gVar.nMacroDir = 1;  // imported macros go into a folder named after the profile
         for (size_t m = 0; m < 3; ++m)
             for (size_t i = 0; i < 21; ++i) {
                 buttons[m][i].FunID = KeyInfo::MakeFunID(1, uint32_t(0xF0 + i));
@@ -180,6 +183,30 @@ TEST_F(ProfileFilesTest, ImportSavesTheMacrosUnderTheProfileAndRelinksButtons) {
     EXPECT_EQ(macros.List(MacroKind::Ordinary).Count(), 3u);
 }
 
+// Without MacroDir only the top of the macro folders is loaded: imported macros go there, and
+// the buttons still find them after the next start.
+TEST_F(ProfileFilesTest, WithoutMacroDirImportedMacrosLoadAtTheNextStart) {
+    gVar.nMacroDir = 0;
+    ProfileRecord& p = AddNoisyProfile(0x111, "Mine");
+    AddMacro(MacroKind::Ordinary, 41, "Combo");
+    AddMacro(MacroKind::Recoil, 42, "Spray");
+    p.Ms().Mode(1).SetKey(3, 4, MacroKey(5, 41));
+    p.Ms().Mode(2).SetKey(0, 9, MacroKey(12, 42));
+    const std::string file = outside.path() + "Shared.bkm";
+    ASSERT_TRUE(ExportProfile(store, macros, file, ui));
+    ProfileRecord* imported = ImportProfile(store, macros, buttons, file, ui);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(Exists("Mac/Combo.mcf"));
+    EXPECT_TRUE(Exists("BMac/Spray.mcb"));
+    EXPECT_FALSE(Exists("Mac/Shared"));
+    EXPECT_TRUE(macros.FindItem(MacroKind::Ordinary, "Combo"));
+
+    CMacroStore restarted{kKey};
+    restarted.LoadAll();
+    EXPECT_TRUE(restarted.List(MacroKind::Ordinary).Find(imported->Ms().Mode(1).Key(3, 4).MacroID));
+    EXPECT_TRUE(restarted.List(MacroKind::Recoil).Find(imported->Ms().Mode(2).Key(0, 9).MacroID));
+}
+
 TEST_F(ProfileFilesTest, AnsweringNoKeepsTheExistingMacroFile) {
     ProfileRecord& p = AddNoisyProfile(0x111, "Mine");
     AddMacro(MacroKind::Ordinary, 41, "Combo");
@@ -280,6 +307,88 @@ TEST_F(ProfileFilesTest, CraftedNamesStayInsideTheMacroFolders) {
     EXPECT_EQ(r->Name(), "_._.._.._escaped");
 }
 
+// Names that become the same safe name still name files of their own: no imported macro
+// replaces another one of the same file.
+TEST_F(ProfileFilesTest, MacroNamesThatBecomeTheSameGetFilesOfTheirOwn) {
+    ProfileRecord& p = AddNoisyProfile(0x111, "Mine");
+    const char* names[] = {".", "..", "", "_"};
+    for (uint32_t i = 0; i < 4; ++i) {
+        MacroRecord* m = AddMacro(MacroKind::Ordinary, 41 + i, names[i]);
+        m->SetEvent(0, {uint8_t(0x41 + i), 0, 1, 50});
+        p.Ms().Mode(0).SetKey(0, i, MacroKey(5, 41 + i));
+    }
+    const std::string bkm = outside.path() + "Shared.bkm";
+    const std::string kyg = outside.path() + "my.kyg";
+    ASSERT_TRUE(ExportProfile(store, macros, bkm, ui));
+    ASSERT_TRUE(ExportKeyConfig(store, macros, kyg, ui));
+    dialogs.answers = {true, true, true, true};
+
+    ProfileRecord* imported = ImportProfile(store, macros, buttons, bkm, ui);
+    ASSERT_TRUE(imported);
+    CMacroStore fresh{kKey};
+    ASSERT_TRUE(ImportKeyConfig(store, fresh, buttons, kyg, ui));
+    for (const std::string folder : {"Mac/Shared/", "OrgMac/"}) {
+        SCOPED_TRACE(folder);
+        std::set<uint8_t> firstKeys;
+        for (const char* file : {"_.mcf", "__2.mcf", "__3.mcf", "__4.mcf"}) {
+            const auto stored = ReadMacroFile(dir.path() + folder + file, kKey, false);
+            ASSERT_TRUE(stored) << file;
+            firstKeys.insert(stored->record.Event(0).code);
+        }
+        EXPECT_EQ(firstKeys, (std::set<uint8_t>{0x41, 0x42, 0x43, 0x44}));
+    }
+    EXPECT_TRUE(dialogs.asked.empty());  // nothing there was replaced
+}
+
+// A key configuration's macro whose name is taken in OrgMac replaces that file only when the
+// user agrees; answered no, the file stays and its buttons keep their present functions.
+TEST_F(ProfileFilesTest, KeyConfigAsksBeforeReplacingAMacro) {
+    ProfileRecord& p = AddNoisyProfile(0x111, "Mine");
+    AddMacro(MacroKind::Ordinary, 41, "Combo");
+    p.Ms().Mode(0).SetKey(0, 2, MacroKey(5, 41));
+    const std::string kyg = outside.path() + "my.kyg";
+    ASSERT_TRUE(ExportKeyConfig(store, macros, kyg, ui));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        dir.Write("OrgMac/Combo.mcf", "the user's own macro");
+        dialogs.asked.clear();
+        dialogs.answers = {yes};
+        CMacroStore fresh{kKey};
+        ASSERT_TRUE(ImportKeyConfig(store, fresh, buttons, kyg, ui));
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_NE(dialogs.asked[0].find("Combo"), std::string::npos);
+        if (yes) {
+            EXPECT_NE(dir.Read("OrgMac/Combo.mcf"), "the user's own macro");
+            EXPECT_EQ(buttons[0][2].FunClass(), 5);
+            EXPECT_TRUE(fresh.List(MacroKind::Ordinary).Find(buttons[0][2].MacroID));
+        } else {
+            EXPECT_EQ(dir.Read("OrgMac/Combo.mcf"), "the user's own macro");
+            EXPECT_EQ(buttons[0][2].FunClass(), 1);  // the button's present function
+            EXPECT_EQ(fresh.List(MacroKind::Ordinary).Count(), 0u);
+        }
+    }
+}
+
+// A slot of a class no button plays (neither a macro nor a recoil macro) is not imported.
+TEST_F(ProfileFilesTest, ProfileSlotsOfOtherClassesAreSkipped) {
+    ProfileRecord& p = AddNoisyProfile(0x111, "Mine");
+    AddMacro(MacroKind::Ordinary, 41, "Combo");
+    p.Ms().Mode(0).SetKey(0, 0, MacroKey(5, 41));
+    std::vector<uint8_t> image = BuildProfileImage(p, macros);
+    // The slot's class byte: the record is stored enciphered, so it is stored again.
+    auto stored = ReadStoredMacroBytes(
+        std::span<const uint8_t>(image).subspan(ProfileRecord::kSize, 1480), kKey, true);
+    ASSERT_TRUE(stored);
+    MacroRecord odd = stored->record;
+    odd.SetBuffer(7);
+    const auto bytes = EncipherMacro(odd, kKey);
+    std::copy(bytes.begin(), bytes.end(), image.begin() + ProfileRecord::kSize);
+    const std::string file = outside.Write("Odd.bkm", std::string(image.begin(), image.end()));
+    ASSERT_TRUE(ImportProfile(store, macros, buttons, file, ui));
+    EXPECT_FALSE(Exists("Mac/Odd"));
+    EXPECT_EQ(macros.List(MacroKind::Ordinary).Count(), 1u);
+}
+
 TEST_F(ProfileFilesTest, SlotsThatAreNotMacrosAreSkipped) {
     AddNoisyProfile(0x111, "Mine");
     std::vector<uint8_t> image = BuildProfileImage(*store.Current(), macros);
@@ -361,6 +470,74 @@ TEST_F(ProfileFilesTest, KeyConfigImportSetsTablesMacrosAndDefaults) {
     const auto stored = ReadKeyConfig();
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)[0][0], buttons[0][0]);
+}
+
+// A write that fails undoes the writes before it: the store, the macro lists and trees, the
+// button table and the folder stay as they were.
+TEST_F(ProfileFilesTest, ImportsWhoseWritesFailChangeNothing) {
+    ProfileRecord& p = AddNoisyProfile(0x111, "Mine");
+    AddMacro(MacroKind::Ordinary, 41, "Combo");
+    AddMacro(MacroKind::Recoil, 42, "Spray");
+    p.Ms().Mode(0).SetKey(0, 0, MacroKey(5, 41));
+    p.Ms().Mode(1).SetKey(0, 3, MacroKey(12, 42));
+    const std::string bkm = outside.path() + "Shared.bkm";
+    const std::string kyg = outside.path() + "my.kyg";
+    ASSERT_TRUE(ExportProfile(store, macros, bkm, ui));
+    ASSERT_TRUE(ExportKeyConfig(store, macros, kyg, ui));
+    ASSERT_TRUE(store.Save());
+    dir.Write("keycfg.kyg", "old key configuration");
+    const std::string storedProfiles = dir.Read("pro.dct");
+    const ProfileRecord currentBefore = *store.Current();
+
+    struct Case {
+        const char* what;
+        const char* blocked;  // replaced by a folder
+        bool keyConfig;
+    };
+    const Case cases[] = {
+        {"profile, pro.dct is a folder", "pro.dct", false},
+        {"profile, BMac is a file", "BMac", false},
+        {"key configuration, pro.dct is a folder", "pro.dct", true},
+        {"key configuration, keycfg.kyg is a folder", "keycfg.kyg", true},
+        {"key configuration, OrgMac is a file", "OrgMac", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string blocked = dir.path() + c.blocked;
+        const std::string saved = Exists(c.blocked) ? dir.Read(c.blocked) : "";
+        fs::remove_all(blocked);
+        if (std::string(c.blocked).find('.') != std::string::npos)
+            dir.Write(std::string(c.blocked) + "/inside", "x");
+        else
+            dir.Write(c.blocked, "x");
+        const ModeKeyTable buttonsBefore = buttons;
+        const size_t messagesBefore = messages.messages().size();
+
+        if (c.keyConfig)
+            EXPECT_FALSE(ImportKeyConfig(store, macros, buttons, kyg, ui));
+        else
+            EXPECT_FALSE(ImportProfile(store, macros, buttons, bkm, ui));
+        EXPECT_GT(messages.messages().size(), messagesBefore);
+        EXPECT_EQ(store.Count(), 1u);
+        ASSERT_TRUE(store.Current());
+        EXPECT_TRUE(std::ranges::equal(store.Current()->bytes(), currentBefore.bytes()));
+        EXPECT_EQ(macros.List(MacroKind::Ordinary).Count(), 1u);
+        EXPECT_EQ(macros.List(MacroKind::Recoil).Count(), 1u);
+        EXPECT_TRUE(macros.Tree(MacroKind::Ordinary).children.empty());
+        EXPECT_EQ(buttons, buttonsBefore);
+        EXPECT_FALSE(Exists("Mac/Shared"));
+        EXPECT_FALSE(Exists("BMac/Shared"));
+        EXPECT_FALSE(Exists("OrgMac/Combo.mcf"));
+        if (std::string(c.blocked) != "keycfg.kyg") {
+            EXPECT_EQ(dir.Read("keycfg.kyg"), "old key configuration");
+        }
+        if (std::string(c.blocked) != "pro.dct") {
+            EXPECT_EQ(dir.Read("pro.dct"), storedProfiles);
+        }
+
+        fs::remove_all(blocked);
+        if (!saved.empty()) dir.Write(c.blocked, saved);
+    }
 }
 
 TEST_F(ProfileFilesTest, BadKeyConfigFilesAreRefusedAndChangeNothing) {

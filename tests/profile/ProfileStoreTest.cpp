@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "ProfileFixture.h"
@@ -85,19 +86,54 @@ TEST_F(ProfileStoreTest, ATakenIdentifierIsReplaced) {
     EXPECT_EQ(loaded.FindById(loaded.At(1)->Id())->Name(), "B");
 }
 
-TEST_F(ProfileStoreTest, FilesOfTheWrongSizeLoadNothing) {
+// The files beside pro.dct that a load moved aside.
+std::vector<std::string> AsideFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pro.dct.bad-")) names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(ProfileStoreTest, FilesOfTheWrongSizeLoadNothingAndAreMovedAside) {
     for (size_t size : {kProFileSize - 1, kProFileSize + 1, size_t(0)}) {
+        SCOPED_TRACE(size);
         std::vector<uint8_t> image = ProImage({MakeProfile(5, "A")});
         image.resize(size);
         WriteBytes("pro.dct", image);
         store.AddProfileCopy(MakeProfile(9, "kept"));
-        EXPECT_EQ(store.LoadProfiles(), 0) << size;
-        EXPECT_TRUE(Logged("Profile has wrong size")) << size;
+        EXPECT_EQ(store.LoadProfiles(), 0);
+        EXPECT_TRUE(Logged("Profile has wrong size"));
         // The list is left as it was.
         ASSERT_EQ(store.Count(), 1u);
         EXPECT_EQ(store.At(0)->Name(), "kept");
+
+        // The file is kept, whole, under a name the next save does not touch, and the user is
+        // told once where it is.
+        EXPECT_FALSE(Exists("pro.dct"));
+        const std::vector<std::string> aside = AsideFiles(dir.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), image);
+        const std::string notice = store.TakeLoadNotice();
+        EXPECT_NE(notice.find(dir.path() + aside[0]), std::string::npos) << notice;
+        EXPECT_EQ(store.TakeLoadNotice(), "");
+        EXPECT_TRUE(Logged("moved to " + dir.path() + aside[0]));
+
+        ASSERT_TRUE(store.SaveProfiles());
+        EXPECT_EQ(ReadBytes(aside[0]), image);
+        std::filesystem::remove(dir.path() + aside[0]);
         store.Clear();
     }
+}
+
+TEST_F(ProfileStoreTest, AFolderNamedLikeTheProfilesIsReportedAndLeftAlone) {
+    std::filesystem::create_directory(dir.path() + "pro.dct");
+    WriteBytes("pro.dct/inside", std::vector<uint8_t>{1});
+    EXPECT_EQ(store.LoadProfiles(), 0);
+    EXPECT_NE(store.TakeLoadNotice().find("pro.dct"), std::string::npos);
+    EXPECT_TRUE(Exists("pro.dct/inside"));
+    EXPECT_TRUE(AsideFiles(dir.path()).empty());
 }
 
 TEST_F(ProfileStoreTest, MissingFileIsLogged) {

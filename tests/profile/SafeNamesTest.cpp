@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "profile/SafeNames.h"
 
 namespace {
@@ -59,6 +63,44 @@ TEST(SafeNames, TypedNamesAreCheckedAndLoseTheirExtension) {
         EXPECT_EQ(CheckTypedName(c.typed, out), c.result) << c.typed;
         EXPECT_EQ(out, c.name) << c.typed;
     }
+}
+
+// Profile names keep everything but the characters that are refused; only the length is cut.
+TEST(SafeNames, ProfileNamesKeepTheirDots) {
+    struct Case {
+        std::string typed;
+        TypedName result;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"v1.2", TypedName::Ok, "v1.2"},
+        {"Team.cfg", TypedName::Ok, "Team.cfg"},
+        {"x-y", TypedName::Invalid, ""},
+        {"a/b", TypedName::Invalid, ""},
+        {"..", TypedName::Invalid, ""},
+        {"end.", TypedName::Invalid, ""},
+        {"nul", TypedName::Invalid, ""},
+        {"", TypedName::Empty, ""},
+        {std::string(25, 'n'), TypedName::Ok, std::string(19, 'n')},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(CheckProfileName(c.typed, 20, out), c.result) << c.typed;
+        EXPECT_EQ(out, c.name) << c.typed;
+    }
+}
+
+// Names from one file that become the same safe name are told apart.
+TEST(SafeNames, DistinctNamesNumberTheTakenOnes) {
+    std::vector<std::string> taken;
+    auto isTaken = [&](std::string_view n) {
+        return std::ranges::find(taken, std::string(n)) != taken.end();
+    };
+    const std::vector<std::string> names = {"_", "_", "_", std::string(19, 'x')};
+    for (const std::string& name : names) taken.push_back(DistinctName(name, 20, isTaken));
+    taken.push_back(DistinctName(std::string(19, 'x'), 20, isTaken));
+    EXPECT_EQ(taken, (std::vector<std::string>{"_", "__2", "__3", std::string(19, 'x'),
+                                               std::string(17, 'x') + "_2"}));
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(VorlynctlProfiles, AddRenameSelectAndDeleteActOnTheUserFolder) {
     r = Ctl({"profile", "rename", "Team", "a-b"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Invalid name."), std::string::npos);
-    EXPECT_EQ(Ctl({"profile", "rename", "Team", "Squad.cfg"}).exitCode, 0);
+    EXPECT_EQ(Ctl({"profile", "rename", "Team", "Squad"}).exitCode, 0);
     EXPECT_EQ(Ctl({"profile", "select", "squad"}).exitCode, 0);
     r = Ctl({"profiles", "--json"});
     EXPECT_NE(r.out.find("\"name\": \"Squad\",\n      \"current\": true"), std::string::npos)

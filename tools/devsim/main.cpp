@@ -81,7 +81,8 @@ std::string Join(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = SimRuntimeDir();
+    std::string problem;
+    std::string dir = SimRuntimeDir(&problem);
     std::string name = "mouse1";
     std::string transcriptPath;
     std::string kind = "mouse";
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
         }
     }
     if (name.empty() || name.find('/') != std::string::npos) return Usage();
+    if (dir.empty()) {
+        std::fprintf(stderr, "vorlyn-devsim: %s; set VORLYN_SIM_DIR or use --dir\n",
+                     problem.c_str());
+        return 1;
+    }
 
     if (control) {
         if (rest.empty()) return Usage();

@@ -34,6 +34,9 @@ int ReportApplyOutcome(ApplyOutcome outcome) {
         case ApplyOutcome::NoDevice:
             std::printf("result: no device\n");
             return 4;
+        case ApplyOutcome::Disconnected:
+            std::printf("result: failed, the device was disconnected\n");
+            return 1;
         case ApplyOutcome::Failed:
             break;
     }

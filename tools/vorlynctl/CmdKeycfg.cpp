@@ -14,9 +14,10 @@ namespace {
 
 struct KeycfgArgs {
     std::string file;
-    bool yes = false;
+    bool yes = false, no = false;
 };
 
+// False after a message; the exit code is then 1.
 bool OpenWithMouse(ProfileSession& s, const CommandLine& cl, const SessionOptions& o) {
     if (!s.Open(cl, o)) return false;
     if (gVar.nMsFw == 0) {
@@ -38,7 +39,11 @@ int Export(const CommandLine& cl, const KeycfgArgs& a) {
 
 int Import(const CommandLine& cl, const KeycfgArgs& a) {
     ProfileSession s;
-    if (!OpenWithMouse(s, cl, {})) return exit_code::kFailed;
+    SessionOptions o;
+    o.access = FolderAccess::Change;
+    if (a.yes) o.answer = true;
+    if (a.no) o.answer = false;
+    if (!OpenWithMouse(s, cl, o)) return exit_code::kFailed;
     return ImportKeyConfig(s.store, *s.macros, gButtonTable, a.file, s.ui) ? exit_code::kDone
                                                                            : exit_code::kFailed;
 }
@@ -55,5 +60,7 @@ void AddKeycfgCommand(CLI::App& app, Cli& cli) {
     exp->callback([&cli, a] { cli.exitCode = Export(cli.cl, *a); });
     auto* imp = keycfg->add_subcommand("import", "make a file the user's key configuration");
     imp->add_option("FILE", a->file, "the .kyg file")->required();
+    auto* yes = imp->add_flag("--yes", a->yes, "answer yes to the program's questions");
+    imp->add_flag("--no", a->no, "answer no to the program's questions")->excludes(yes);
     imp->callback([&cli, a] { cli.exitCode = Import(cli.cl, *a); });
 }

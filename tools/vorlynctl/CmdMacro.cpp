@@ -16,8 +16,9 @@ struct MacroArgs {
     std::string path, other, folder;
     bool recoil = false, yes = false, json = false;
     MacroKind Kind() const { return recoil ? MacroKind::Recoil : MacroKind::Ordinary; }
-    SessionOptions Session() const {
+    SessionOptions Session(FolderAccess access = FolderAccess::Change) const {
         SessionOptions o;
+        o.access = access;
         if (yes) o.answer = true;
         return o;
     }
@@ -78,7 +79,7 @@ MacroNode* Item(ProfileSession& s, MacroKind kind, const std::string& path) {
 
 int ListMacros(const CommandLine& cl, bool json) {
     ProfileSession s;
-    if (!s.Open(cl, {})) return exit_code::kUsage;
+    if (!s.Open(cl, {})) return s.Failure();
     Json j;
     for (MacroKind kind : {MacroKind::Ordinary, MacroKind::Recoil}) {
         const char* name = kind == MacroKind::Ordinary ? "Mac" : "BMac";
@@ -94,7 +95,7 @@ int ListMacros(const CommandLine& cl, bool json) {
 
 int Import(const CommandLine& cl, const MacroArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     MacroNode* folder = nullptr;
     if (!a.folder.empty()) {
         folder = Item(s, a.Kind(), a.folder);
@@ -108,8 +109,8 @@ int Import(const CommandLine& cl, const MacroArgs& a) {
 
 int Export(const CommandLine& cl, const MacroArgs& a) {
     ProfileSession s;
-    const SessionOptions o = a.Session();
-    if (!s.Open(cl, o)) return exit_code::kUsage;
+    const SessionOptions o = a.Session(FolderAccess::Read);
+    if (!s.Open(cl, o)) return s.Failure();
     MacroNode* item = Item(s, a.Kind(), a.path);
     if (!item || item->folder) return exit_code::kFailed;
     if (!MayWrite(a.other, o)) return exit_code::kFailed;
@@ -119,7 +120,7 @@ int Export(const CommandLine& cl, const MacroArgs& a) {
 
 int Rename(const CommandLine& cl, const MacroArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     MacroNode* item = Item(s, a.Kind(), a.path);
     return item && s.macros->Rename(a.Kind(), *item, a.other, s.ui) ? exit_code::kDone
                                                                     : exit_code::kFailed;
@@ -127,7 +128,7 @@ int Rename(const CommandLine& cl, const MacroArgs& a) {
 
 int Delete(const CommandLine& cl, const MacroArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     MacroNode* item = Item(s, a.Kind(), a.path);
     if (!item) return exit_code::kFailed;
     if (!s.ui.Ask(CatalogueText("tc_msg6"))) return exit_code::kFailed;

@@ -20,8 +20,9 @@ struct ProfileArgs {
     bool yes = false, no = false, json = false;
     ShowArgs show;
 
-    SessionOptions Session() const {
+    SessionOptions Session(FolderAccess access = FolderAccess::Change) const {
         SessionOptions o;
+        o.access = access;
         if (yes) o.answer = true;
         if (no) o.answer = false;
         return o;
@@ -36,7 +37,7 @@ ProfileRecord* Named(ProfileSession& s, const std::string& name) {
 
 int ListProfiles(const CommandLine& cl, bool json) {
     ProfileSession s;
-    if (!s.Open(cl, {})) return exit_code::kUsage;
+    if (!s.Open(cl, {})) return s.Failure();
     Json list = Json::array();
     Table table({"CURRENT", "NAME", "ID"});
     for (size_t i = 0; i < s.store.Count(); ++i) {
@@ -55,20 +56,20 @@ int ListProfiles(const CommandLine& cl, bool json) {
 
 int Add(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     return AddProfile(s.store, a.name, s.ui) ? exit_code::kDone : exit_code::kFailed;
 }
 
 int Delete(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     ProfileRecord* p = Named(s, a.name);
     return p && DeleteProfile(s.store, *p, s.ui) ? exit_code::kDone : exit_code::kFailed;
 }
 
 int Rename(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     ProfileRecord* p = Named(s, a.name);
     if (!p || !RenameProfile(s.store, *p, a.other, s.ui)) return exit_code::kFailed;
     return s.store.Save() ? exit_code::kDone : exit_code::kFailed;
@@ -76,7 +77,7 @@ int Rename(const CommandLine& cl, const ProfileArgs& a) {
 
 int Select(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     ProfileRecord* p = Named(s, a.name);
     if (!p) return exit_code::kFailed;
     s.store.SetCurrent(p);
@@ -85,8 +86,8 @@ int Select(const CommandLine& cl, const ProfileArgs& a) {
 
 int Export(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    const SessionOptions o = a.Session();
-    if (!s.Open(cl, o)) return exit_code::kUsage;
+    const SessionOptions o = a.Session(FolderAccess::Read);
+    if (!s.Open(cl, o)) return s.Failure();
     if (!a.name.empty()) {
         ProfileRecord* p = Named(s, a.name);
         if (!p) return exit_code::kFailed;
@@ -98,7 +99,7 @@ int Export(const CommandLine& cl, const ProfileArgs& a) {
 
 int Import(const CommandLine& cl, const ProfileArgs& a) {
     ProfileSession s;
-    if (!s.Open(cl, a.Session())) return exit_code::kUsage;
+    if (!s.Open(cl, a.Session())) return s.Failure();
     const ProfileRecord* p = ImportProfile(s.store, *s.macros, gButtonTable, a.file, s.ui);
     if (!p) return exit_code::kFailed;
     std::printf("%s\n", p->Name().c_str());

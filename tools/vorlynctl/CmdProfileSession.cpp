@@ -1,9 +1,14 @@
 #include "CmdProfileSession.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
+#include "core/startup/VorlynApp.h"
+#include "device/ProfileDefaults.h"
 #include "device/mouse/DesktopPointer.h"
 #include "platform/SystemPointerSettings.h"
 #include "profile/MouseDefaults.h"
@@ -12,12 +17,66 @@ void PrintError(const std::string& text) {
     std::fprintf(stderr, "vorlynctl: %s\n", text.c_str());
 }
 
+namespace {
+
+// Another command holds the lock for milliseconds; this long means something is stuck.
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+void RefuseWhileWindowRuns() {
+    PrintError(
+        "the program's window is running and would overwrite this change when it closes; make "
+        "the change in the window, or close the window first");
+}
+
+}  // namespace
+
 ProfileSession::ProfileSession() = default;
 ProfileSession::~ProfileSession() = default;
+
+bool ProfileSession::LockFolder(FolderAccess access) {
+    m_windowRuns = access != FolderAccess::Read && ProgramWindowRuns();
+    if (m_windowRuns && access == FolderAccess::Change) {
+        RefuseWhileWindowRuns();
+        return false;
+    }
+    const bool exclusive = access != FolderAccess::Read && !m_windowRuns;
+    const std::string path = UserDirLockPath();
+    m_lock = platform::FileLock::Take(
+        path, exclusive ? platform::LockMode::Exclusive : platform::LockMode::Shared, kLockWait);
+    if (!m_lock) {
+        const int err = errno;
+        if (!exclusive) return true;  // reading without the lock only risks a stale view
+        if (err == EWOULDBLOCK && ProgramWindowRuns())
+            RefuseWhileWindowRuns();  // it started while this command waited
+        else
+            PrintError(path + " could not be locked: " +
+                       (err == EWOULDBLOCK ? std::string("another program holds it")
+                                           : std::string(std::strerror(err))));
+        return false;
+    }
+    // The window may have started between the first look and the lock.
+    if (exclusive && ProgramWindowRuns()) {
+        m_lock.reset();
+        RefuseWhileWindowRuns();
+        return false;
+    }
+    return true;
+}
+
+bool ProfileSession::MayChange() const {
+    if (!m_windowRuns) return true;
+    RefuseWhileWindowRuns();
+    return false;
+}
 
 bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) {
     if (!StartCore(cl)) {
         PrintError("no program folder with cfg.ini was found");
+        m_failure = exit_code::kUsage;
+        return false;
+    }
+    if (!LockFolder(options.access)) {
+        m_failure = exit_code::kFailed;
         return false;
     }
     ui.show = [this](std::string_view text) {
@@ -30,14 +89,13 @@ bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) 
                      answer.value_or(false) ? "yes" : "no (use --yes to agree)");
         return answer.value_or(false);
     };
-    if (gVar.nMsFw != 0)
-        store.SetFiller(DeviceFamily::Mouse, [this](ProfileRecord& r) {
-            InitMouseProfile(r, SystemMouseSettingsOf(Pointer()));
-        });
-    if (gVar.nPadFw != 0) store.SetFiller(DeviceFamily::Pad, InitPadProfile);
+    // The same defaults as the window's.
+    InstallProfileFillers(store, [this] { return Pointer(); });
     store.OpenProfiles();
+    if (const std::string notice = store.TakeLoadNotice(); !notice.empty()) PrintError(notice);
     macros = std::make_unique<CMacroStore>(CurrentMacroKey());
     macros->LoadAll();
+    if (options.access == FolderAccess::Read) m_lock.reset();
     return true;
 }
 

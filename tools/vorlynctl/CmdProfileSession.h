@@ -8,21 +8,40 @@
 #include <vector>
 
 #include "Commands.h"
+#include "platform/FileLock.h"
 #include "profile/MacroStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UserDialogs.h"
 
 class SystemPointerSettings;
 
+// How a command uses the per-user folder. Every change holds the folder's lock exclusively from
+// before the files are read until they were written, so two commands never lose each other's
+// changes; the running window holds it shared and writes the folder back as it closes, so a
+// change is refused while it runs.
+enum class FolderAccess {
+    Read,      // loads only: the lock is held shared while loading
+    Change,    // refused while the window runs; the lock is held until Unlock()
+    Settings,  // a setting command: changes only when MayChange() (the window does not run)
+};
+
 struct SessionOptions {
     std::optional<bool> answer;  // --yes / --no
+    FolderAccess access = FolderAccess::Read;
 };
 
 class ProfileSession {
 public:
     // Runs the start-up and loads profiles and macros as the program does at its start.
-    // False (after a message) when no program folder was found.
+    // False after a message; Failure() then holds the exit code (2 when no program folder was
+    // found, 1 when the change is refused or the folder could not be locked).
     bool Open(const CommandLine& cl, const SessionOptions& options);
+    int Failure() const { return m_failure; }
+    // A setting command's session: true when it may write the folder, else false after the
+    // message that the window runs.
+    bool MayChange() const;
+    // Lets the folder's lock go once everything was written.
+    void Unlock() { m_lock.reset(); }
 
     ProfileSession();
     ~ProfileSession();
@@ -37,7 +56,12 @@ public:
     int messagesShown = 0;
 
 private:
+    bool LockFolder(FolderAccess access);
+
     std::unique_ptr<SystemPointerSettings> m_pointer;
+    std::optional<platform::FileLock> m_lock;
+    bool m_windowRuns = false;
+    int m_failure = exit_code::kUsage;
 };
 
 // profile show [NAME] [--mode N]: prints a profile's fields as JSON; the store is only read.

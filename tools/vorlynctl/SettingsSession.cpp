@@ -46,8 +46,10 @@ bool SettingsSession::Open(const CommandLine& cl, const SettingsTarget& target) 
     m_cl = &cl;
     m_target = target;
     RouteApplyLog(target.log);
-    if (!m_session.Open(cl, {})) {
-        m_failure = exit_code::kUsage;
+    SessionOptions options;
+    options.access = FolderAccess::Settings;
+    if (!m_session.Open(cl, options)) {
+        m_failure = m_session.Failure();
         return false;
     }
     if (!gVar.nMsFw) {
@@ -84,12 +86,14 @@ int SettingsSession::SaveAndApply(uint32_t flags) {
     // A setting leaves the current profile as it is: curid.dct is written only when it is not
     // there yet (profiles made in memory for a fresh user folder). Each file written waits for
     // the disk.
+    if (!m_session.MayChange()) return exit_code::kFailed;
     const bool saved = FileExists(CProList::CurIdFilePath()) ? m_session.store.SaveProfiles()
                                                              : m_session.store.Save();
     if (!saved) {
         PrintError("the profiles could not be saved");
         return exit_code::kFailed;
     }
+    m_session.Unlock();  // the Apply that follows only reads
     if (m_target.noApply) return exit_code::kDone;
     return Apply(flags, {});
 }
@@ -127,6 +131,9 @@ int SettingsSession::Apply(uint32_t flags, const std::function<bool()>& prepare)
             break;
         case ApplyOutcome::NoDevice:
             return ReportNoMouse(*m_cl, dev);
+        case ApplyOutcome::Disconnected:
+            PrintError("the mouse was disconnected while it took the change (" + Where() + ")");
+            return exit_code::kFailed;
         case ApplyOutcome::Failed:
             PrintError("the mouse did not take the change (" + Where() +
                        "); run with --log to see the transfers");

@@ -1,5 +1,6 @@
 #include "core/startup/VorlynApp.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -9,9 +10,11 @@
 #include "config/IniFile.h"
 #include "config/KeyboardDesc.h"
 #include "config/SensorCfg.h"
+#include "core/FileJournal.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
 #include "core/Log.h"
+#include "core/Messages.h"
 #include "core/TextUtil.h"
 #include "platform/UserFolders.h"
 #include "profile/ProfileFiles.h"
@@ -54,6 +57,17 @@ std::string ProductDataDir() {
     const std::string installed = WithSlash(
         std::filesystem::path(programs + VORLYN_DATA_FROM_PROGRAMS).lexically_normal().string());
     return hasCfg(installed) ? installed : programs;
+}
+
+// A change of several files that a kill interrupted is finished or undone, and temporaries of
+// interrupted writes go. Only while nobody else holds the folder's lock: a holder may be in the
+// middle of such a change.
+void RecoverUserFolder() {
+    const auto lock = platform::FileLock::Take(UserDirLockPath(), platform::LockMode::Exclusive,
+                                               std::chrono::milliseconds(0));
+    if (!lock) return;
+    if (const int n = RecoverFolder(gUserDir))
+        DebugLog("Recovered %d files in %s", n, gUserDir.c_str());
 }
 
 void LogLaunch() {
@@ -99,6 +113,7 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     // Parents are created as well, so a fresh account's data home works too.
     std::error_code ec;
     std::filesystem::create_directories(gUserDir, ec);
+    RecoverUserFolder();
 
     DeriveDeviceTables(cfg);
     ReadLists(cfg, IniFile::Load(LangIniPath()));
@@ -113,7 +128,17 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     return true;
 }
 
+bool ProgramWindowRuns(const std::string& lockDir) {
+    return platform::SingleInstance::IsRunning(
+        MutexName(gVar.nMsFw, gVar.nKbFw, gVar.ms.nPID, gVar.kb.nPID), lockDir);
+}
+
 bool CVorlynApp::CheckSingleInstance(const StartupOptions& options) {
+    std::string problem;
+    if (options.lockDir.empty() && !platform::PrivateRuntimeDir(&problem)) {
+        DebugLog("Single instance: %s", problem.c_str());
+        ReportWarning(problem + ". A second start of the program is not detected.");
+    }
     const std::string name = MutexName(gVar.nMsFw, gVar.nKbFw, gVar.ms.nPID, gVar.kb.nPID);
     m_instance = platform::SingleInstance::Acquire(name, options.lockDir);
     if (m_instance) return true;
@@ -128,6 +153,12 @@ bool CVorlynApp::InitInstance(const StartupOptions& options, const StartupHooks&
     if (!StartCore(options)) return false;
     if (hooks.loadMenus) hooks.loadMenus();
     if (options.singleInstance && !CheckSingleInstance(options)) return false;
+    // The window loads the per-user folder now and writes it back as it closes; a command that
+    // changes the folder meanwhile would be overwritten, so the lock is held to the end. A
+    // command running at this moment is waited for.
+    m_userDirLock = platform::FileLock::Take(UserDirLockPath(), platform::LockMode::Shared,
+                                             std::chrono::seconds(10));
+    if (!m_userDirLock) DebugLog("Lock user folder %s err=%d", UserDirLockPath().c_str(), errno);
     if (hooks.createFont) hooks.createFont();
     m_reachedMainWindow = true;
     if (hooks.runMainWindow) hooks.runMainWindow();
@@ -137,6 +168,7 @@ bool CVorlynApp::InitInstance(const StartupOptions& options, const StartupHooks&
 void CVorlynApp::ExitInstance() {
     if (m_exited) return;
     m_exited = true;
+    m_userDirLock.reset();
     m_instance.reset();
     DebugLog("Driver exit");
 }

@@ -3,8 +3,10 @@
 // window, and tears down on every way out.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/FileLock.h"
 #include "platform/SingleInstance.h"
 
 struct StartupOptions {
@@ -20,6 +22,10 @@ struct StartupHooks {
     std::function<void()> createFont;     // the application font
     std::function<void()> runMainWindow;  // the main window, run until it closes
 };
+
+// True while the program's window runs for the configuration loaded by the start-up: some
+// process holds its single-instance lock (in `lockDir`, the runtime folder by default).
+bool ProgramWindowRuns(const std::string& lockDir = {});
 
 class CVorlynApp {
 public:
@@ -48,6 +54,8 @@ private:
     bool CheckSingleInstance(const StartupOptions& options);
 
     std::unique_ptr<platform::SingleInstance> m_instance;
+    // Held shared while the window runs: a changing command of vorlynctl never runs meanwhile.
+    std::optional<platform::FileLock> m_userDirLock;
     bool m_reachedMainWindow = false;
     bool m_anotherInstance = false;
     bool m_exited = false;

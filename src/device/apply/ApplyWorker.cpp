@@ -1,7 +1,10 @@
 #include "device/apply/ApplyWorker.h"
 
+#include <cerrno>
+
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "device/hid/HidDevice.h"
 
 ApplyWorker::ApplyWorker(std::string name, Runner runner, ApplyObserver* observer)
     : m_name(std::move(name)), m_runner(std::move(runner)), m_observer(observer) {}
@@ -99,6 +102,7 @@ void ApplyWorker::Loop() {
         };
         const ApplyOutcome outcome = m_runner(flags, progress);
         if (outcome == ApplyOutcome::Failed) ReportError(kApplyFailedText);
+        if (outcome == ApplyOutcome::Disconnected) ReportError(kApplyDisconnectedText);
         if (m_observer) m_observer->ApplyFinished(outcome);
         DebugLog("Apply Over");
 
@@ -110,4 +114,9 @@ void ApplyWorker::Loop() {
     m_jobs.clear();
     m_idle.notify_all();
     DebugLog("thread exit");
+}
+
+ApplyOutcome FailureOutcome(const HidHandle* handle) {
+    return handle && handle->LastError() == ENODEV ? ApplyOutcome::Disconnected
+                                                   : ApplyOutcome::Failed;
 }

@@ -22,8 +22,13 @@
 
 #include "device/mouse/MouseApply.h"
 
-// Outcome of one run of a family's Apply.
-enum class ApplyOutcome { Done, Failed, NoDevice };
+// Outcome of one run of a family's Apply. Disconnected: the device went away while it ran.
+enum class ApplyOutcome { Done, Failed, NoDevice, Disconnected };
+
+// The outcome of an Apply that did not succeed, by the device's handle (may be null): a device
+// that went away (the transfers failed with ENODEV) is told apart from one that refused.
+class HidHandle;
+ApplyOutcome FailureOutcome(const HidHandle* handle);
 
 // Sees what the worker does; called on the worker thread.
 class ApplyObserver {
@@ -81,3 +86,6 @@ private:
 
 // The text the worker reports when an Apply fails.
 inline constexpr const char* kApplyFailedText = "   Update settings failed!      ";
+// ... and when the device was disconnected while it ran.
+inline constexpr const char* kApplyDisconnectedText =
+    "   Update settings failed: the device was disconnected.      ";

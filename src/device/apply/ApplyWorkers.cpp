@@ -58,7 +58,7 @@ ApplyWorker::Runner MouseApplyRunner(CHidDev& device, ApplySource source,
         Clock& clock = drv ? drv->GetClock() : SystemClock();
         const int ok = ApplyMouseSetting(link ? &*link : nullptr, clock, request,
                                          CurrentMouseApplyEnv(pointer));
-        return ok ? ApplyOutcome::Done : ApplyOutcome::Failed;
+        return ok ? ApplyOutcome::Done : FailureOutcome(handle.get());
     };
 }
 

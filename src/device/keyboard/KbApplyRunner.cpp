@@ -20,7 +20,7 @@ ApplyOutcome RunOnSnapshot(CHidDev& device, const ApplySource& source, uint32_t 
     auto snapshot = TakeSnapshot(source);
     const ApplyProgress none;
     const int ok = run(snapshot.get(), flags & ~apply_flags::kWindow, window ? progress : none);
-    return ok ? ApplyOutcome::Done : ApplyOutcome::Failed;
+    return ok ? ApplyOutcome::Done : FailureOutcome(handle.get());
 }
 
 }  // namespace

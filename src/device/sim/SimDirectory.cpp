@@ -17,6 +17,7 @@
 #include "device/hid/ReportDescriptor.h"
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimWire.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ bool HostAlive(long pid) {
 
 }  // namespace
 
-std::string SimRuntimeDir() {
+std::string SimRuntimeDir(std::string* problem) {
     std::string dir;
     if (const char* sim = std::getenv("VORLYN_SIM_DIR"); sim && *sim) {
         dir = sim;
-    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        dir = std::string(runtime) + "/vorlyn-sim";
+    } else if (const auto runtime = platform::PrivateRuntimeDir(problem)) {
+        dir = *runtime + "vorlyn-sim";
     } else {
-        dir = "/tmp/vorlyn-sim-" + std::to_string(getuid());
+        return {};  // no folder of this user alone: simulated devices are not used
     }
     if (dir.back() != '/') dir += '/';
     return dir;

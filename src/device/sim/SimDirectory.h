@@ -24,8 +24,10 @@ struct SimAnnouncement {
     std::vector<SimInterface> interfaces;
 };
 
-// The runtime folder, ending in '/'.
-std::string SimRuntimeDir();
+// The folder of the announcements and sockets, ending in '/': VORLYN_SIM_DIR, else "vorlyn-sim"
+// in the user's private runtime folder (platform::PrivateRuntimeDir). Empty when that folder is
+// not safe; `problem` (when given) then tells why.
+std::string SimRuntimeDir(std::string* problem = nullptr);
 
 std::string FormatAnnouncement(const SimAnnouncement& a);
 std::optional<SimAnnouncement> ParseAnnouncement(const std::string& name, const std::string& text);

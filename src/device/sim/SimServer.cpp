@@ -40,6 +40,22 @@ bool MakeFolder(const std::string& dir) {
     return true;
 }
 
+// Announcements and sockets in a folder others may write to could be replaced by theirs.
+bool IsOwnFolder(const std::string& dir, std::string& why) {
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode))
+        why = "it is not a folder (or a link)";
+    else if (st.st_uid != geteuid())
+        why = "it belongs to another user";
+    else if ((st.st_mode & 022) != 0)
+        why = "other users may write to it";
+    return why.empty();
+}
+
 }  // namespace
 
 SimServer::SimServer(std::shared_ptr<SimDevice> device, std::string dir, std::string name)
@@ -54,8 +70,17 @@ SimServer::~SimServer() {
 }
 
 bool SimServer::Start(std::string& error) {
+    if (m_dir.empty()) {
+        error = "no folder for the simulated devices (set VORLYN_SIM_DIR or use --dir)";
+        return false;
+    }
     if (!MakeFolder(m_dir)) {
         error = "cannot create " + m_dir + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string why;
+    if (!IsOwnFolder(m_dir.substr(0, m_dir.size() - 1), why)) {
+        error = "the folder " + m_dir + " is not safe: " + why;
         return false;
     }
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -65,11 +65,15 @@ UserDialogs MakeUserDialogs(MainDialogs& dialogs, QWidget* owner) {
 // The list
 
 void CVorlynDlg::LoadProfilesIfEmpty() {
+    std::string notice;
     if (m_store.Count() == 0) {
         std::lock_guard lock(m_profileLock);
         m_store.OpenProfiles();
+        notice = m_store.TakeLoadNotice();
     }
     if (m_pList && m_pList->Count() == 0) FillProfileList();
+    // Where an unreadable pro.dct went; shown once the profile lock is let go.
+    if (!notice.empty()) m_dialogs.ShowMessage(this, notice);
 }
 
 void CVorlynDlg::FillProfileList() {

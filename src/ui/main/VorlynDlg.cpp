@@ -22,6 +22,7 @@
 #include "device/Clock.h"
 #include "device/DeviceState.h"
 #include "device/HidDev.h"
+#include "device/ProfileDefaults.h"
 #include "device/keyboard/Companion.h"
 #include "device/keyboard/DevNol.h"
 #include "device/keyboard/DrvNol.h"
@@ -310,16 +311,12 @@ bool CVorlynDlg::CreateDevices() {
         m_pDevMs->SetDrv(std::make_unique<CDrvDace>(port, clock));
         m_pDevMs->m_nFamily = gVar.nMsFw;
         m_pDevMs->Drv()->Start([this](uint32_t report) { emit deviceReport(report); });
-        m_store.SetFiller(DeviceFamily::Mouse,
-                          [dev = m_pDevMs.get()](ProfileRecord& r) { dev->InitProfile(r); });
     }
     if (gVar.nKbFw == 20) {
         auto kb = std::make_unique<CDevNol>();
         kb->SetDrv(std::make_unique<CDrvNol>(port, clock));
         kb->m_nFamily = gVar.nKbFw;
         kb->Drv()->Start({});
-        CHidDev* dev = kb.get();
-        m_store.SetFiller(DeviceFamily::Keyboard, [dev](ProfileRecord& r) { dev->InitProfile(r); });
         m_pDevKb = std::move(kb);
     }
     if (gVar.nPadFw == kPadFamilyStd) {
@@ -327,8 +324,9 @@ bool CVorlynDlg::CreateDevices() {
         m_pDevPad->SetDrv(std::make_unique<CDrvPad>(port, clock));
         m_pDevPad->m_nFamily = gVar.nPadFw;
         m_pDevPad->Drv()->Start({});
-        m_store.SetFiller(DeviceFamily::Pad, InitPadProfile);
     }
+    // The default profiles of these devices, made as vorlynctl makes them.
+    InstallProfileFillers(m_store, [pointer = m_services.pointer] { return pointer; });
     if (gVar.ms.nKbIC == kKbChipFamilyA || gVar.ms.nKbIC == kKbChipFamilyB)
         m_pCompanion = std::make_unique<CCompanionKeyboard>(port, clock);
     const char* missing = nullptr;

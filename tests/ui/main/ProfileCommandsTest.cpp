@@ -129,14 +129,15 @@ TEST_F(ProfileCommands, DeleteAsksKeepsTheLastAndSelectsTheFirst) {
     EXPECT_EQ(List().Selected(), FirstItem());
 }
 
-TEST_F(ProfileCommands, RenameCutsTheExtensionAndRefusesBadCharacters) {
+TEST_F(ProfileCommands, RenameKeepsDotsAndRefusesBadCharacters) {
     struct Case {
         const char* typed;
         const char* name;     // expected name afterwards
         const char* message;  // expected message, or null
-    } const cases[] = {{"Team.cfg", "Team", nullptr},
-                       {"a-b", "Team", "Invalid name."},
-                       {"x/y", "Team", "Invalid name."},
+    } const cases[] = {{"Team", "Team", nullptr},
+                       {"v1.2", "v1.2", nullptr},
+                       {"a-b", "v1.2", "Invalid name."},
+                       {"x/y", "v1.2", "Invalid name."},
                        {"A name far longer than nineteen", "A name far longer t", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -1,0 +1,119 @@
+#include "core/FileJournal.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+#include "core/AtomicFile.h"
+#include "core/Log.h"
+
+namespace {
+
+std::string Staged(const std::string& target) {
+    return target + FileJournal::kStagedSuffix;
+}
+
+// The temporary of WriteFileAtomically: "<name>.XXXXXX", six letters or digits.
+bool IsWriteTemporary(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot != 7) return false;
+    return std::all_of(name.begin() + std::ptrdiff_t(dot) + 1, name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The files of the folder the program writes whose temporaries are cleaned.
+bool IsKnownFile(const std::string& name) {
+    for (const char* known : {"pro.dct", "curid.dct", "keycfg.kyg", "lang.ini"})
+        if (name == known) return true;
+    return false;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+}  // namespace
+
+FileJournal::~FileJournal() {
+    if (m_committed) return;
+    for (const std::string& target : m_targets) unlink(Staged(target).c_str());
+}
+
+bool FileJournal::Stage(const std::string& target, std::span<const uint8_t> bytes) {
+    // Something else than a file in the target's place (a folder) would stop the renames
+    // half-way: refused before anything is written.
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (!WriteFileAtomically(Staged(target), bytes)) return false;
+    if (std::find(m_targets.begin(), m_targets.end(), target) == m_targets.end())
+        m_targets.push_back(target);
+    return true;
+}
+
+bool FileJournal::Commit() {
+    std::string intent;
+    for (const std::string& target : m_targets) intent += target + "\n";
+    const std::string intentPath = m_folder + kIntentName;
+    if (!WriteFileAtomically(intentPath, intent)) return false;
+    m_committed = true;  // from here on the change happens, now or at the next start
+    bool renamed = true;
+    for (const std::string& target : m_targets)
+        if (std::rename(Staged(target).c_str(), target.c_str()) != 0) {
+            DebugLog("Journal: rename %s err=%d", target.c_str(), errno);
+            renamed = false;
+        }
+    if (renamed) unlink(intentPath.c_str());
+    return renamed;
+}
+
+int RecoverFolder(const std::string& folder) {
+    int done = 0;
+    const std::string intentPath = folder + FileJournal::kIntentName;
+    std::string intent;
+    std::vector<std::string> targets;
+    if (ReadWholeFile(intentPath, intent)) {
+        std::istringstream lines(intent);
+        for (std::string target; std::getline(lines, target);)
+            if (!target.empty()) targets.push_back(target);
+        for (const std::string& target : targets)
+            if (std::rename(Staged(target).c_str(), target.c_str()) == 0) {
+                DebugLog("Journal: finished %s", target.c_str());
+                ++done;
+            }
+        unlink(intentPath.c_str());
+    }
+    // Staged files of a change that never wrote its intent, and interrupted writes, below the
+    // folder and its macro folders (one level of profile folders).
+    std::vector<std::string> folders{folder};
+    for (const char* macros : {"Mac/", "BMac/", "OrgMac/"}) {
+        folders.push_back(folder + macros);
+        for (const std::string& name : Entries(folder + macros))
+            if (name != "." && name != "..") folders.push_back(folder + macros + name + "/");
+    }
+    for (const std::string& dir : folders)
+        for (const std::string& name : Entries(dir)) {
+            const bool staged = name.size() > std::string(FileJournal::kStagedSuffix).size() &&
+                                name.ends_with(FileJournal::kStagedSuffix);
+            const bool temporary = dir == folder && IsWriteTemporary(name) &&
+                                   IsKnownFile(name.substr(0, name.size() - 7));
+            if ((staged || temporary) && unlink((dir + name).c_str()) == 0) {
+                DebugLog("Journal: removed %s%s", dir.c_str(), name.c_str());
+                ++done;
+            }
+        }
+    return done;
+}

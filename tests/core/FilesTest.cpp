@@ -1,0 +1,169 @@
+// Writing and reading the program's files: modes follow the user's umask, reads take regular
+// files only and no more than asked, and a rollback puts a folder back as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/AtomicFile.h"
+#include "core/FileJournal.h"
+#include "core/FileRollback.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_old(umask(mask)) {}
+    ~UmaskScope() { umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+TEST(WriteFileAtomically, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+    test::TempDir dir;
+    struct Case {
+        mode_t umask;
+        int existingMode;  // -1: no file there yet
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664}, {022, 0600, 0600}, {077, 0644, 0644},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "umask " << std::oct << c.umask << " existing " << c.existingMode);
+        const std::string path = dir.path() + "file" + std::to_string(n++);
+        if (c.existingMode >= 0) {
+            dir.Write(fs::path(path).filename(), "old");
+            ASSERT_EQ(chmod(path.c_str(), mode_t(c.existingMode)), 0);
+        }
+        UmaskScope mask(c.umask);
+        ASSERT_TRUE(WriteFileAtomically(path, std::string("new")));
+        EXPECT_EQ(ModeOf(path), c.expected);
+        EXPECT_EQ(dir.Read(fs::path(path).filename()), "new");
+    }
+    // No temporary is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), n);
+}
+
+TEST(ReadFileStart, ReadsRegularFilesOnlyAndNoMoreThanAsked) {
+    test::TempDir dir;
+    const std::string regular = dir.Write("regular", "0123456789");
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    ASSERT_TRUE(ReadFileStart(regular, 4, bytes, size));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
+    EXPECT_EQ(size, 10u);
+
+    ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.path() + "folder");
+    struct Case {
+        const char* name;
+        int err;
+    };
+    for (const Case& c : {Case{"fifo", EINVAL}, Case{"folder", EISDIR}, Case{"missing", ENOENT}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReadFileStart(dir.path() + c.name, 4, bytes, size));  // a FIFO never waits
+        EXPECT_EQ(errno, c.err);
+        std::string whole;
+        EXPECT_FALSE(ReadWholeFile(dir.path() + c.name, whole));
+    }
+}
+
+TEST(FileRollback, PutsTheFolderBackUnlessCommitted) {
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        test::TempDir dir;
+        const std::string replaced = dir.Write("replaced", "old bytes");
+        const std::string made = dir.path() + "new/deeper/made";
+        {
+            FileRollback rollback;
+            rollback.Remember(replaced);
+            rollback.Remember(made);
+            ASSERT_TRUE(WriteFileAtomically(replaced, std::string("new bytes")));
+            fs::create_directories(dir.path() + "new/deeper");
+            ASSERT_TRUE(WriteFileAtomically(made, std::string("made")));
+            if (commit) rollback.Commit();
+        }
+        EXPECT_EQ(dir.Read("replaced"), commit ? "new bytes" : "old bytes");
+        EXPECT_EQ(fs::exists(made), commit);
+        EXPECT_EQ(fs::exists(dir.path() + "new"), commit);
+    }
+}
+
+TEST(FileRollback, LeavesWhatItCouldNotReadAlone) {
+    test::TempDir dir;
+    fs::create_directory(dir.path() + "folder");
+    dir.Write("folder/inside", "x");
+    {
+        FileRollback rollback;
+        rollback.Remember(dir.path() + "folder");
+    }
+    EXPECT_EQ(dir.Read("folder/inside"), "x");
+}
+
+// What a kill leaves of a change of several files: with the intent written the change is
+// finished, without it the staged files go; interrupted writes go; other files stay.
+TEST(FileJournal, TheNextStartFinishesOrUndoesAnInterruptedChange) {
+    for (const bool intentWritten : {false, true}) {
+        SCOPED_TRACE(intentWritten ? "intent written" : "no intent");
+        test::TempDir dir;
+        dir.Write("pro.dct", "old profiles");
+        dir.Write("curid.dct", "old id");
+        dir.Write("pro.dct.vorlyn-new", "new profiles");
+        dir.Write("Mac/P/m.mcf.vorlyn-new", "new macro");
+        dir.Write("pro.dct.Ab3xYz", "half a write");
+        dir.Write("pro.dct.bad-20261215-040512", "kept aside");
+        dir.Write("notes.txt.Ab3xYz", "not ours");
+        if (intentWritten)
+            dir.Write(FileJournal::kIntentName,
+                      dir.path() + "pro.dct\n" + dir.path() + "Mac/P/m.mcf\n");
+        RecoverFolder(dir.path());
+        EXPECT_EQ(dir.Read("pro.dct"), intentWritten ? "new profiles" : "old profiles");
+        EXPECT_EQ(fs::exists(dir.path() + "Mac/P/m.mcf"), intentWritten);
+        EXPECT_EQ(dir.Read("curid.dct"), "old id");
+        for (const char* gone : {"pro.dct.vorlyn-new", "Mac/P/m.mcf.vorlyn-new", "pro.dct.Ab3xYz",
+                                 FileJournal::kIntentName})
+            EXPECT_FALSE(fs::exists(dir.path() + gone)) << gone;
+        EXPECT_EQ(dir.Read("pro.dct.bad-20261215-040512"), "kept aside");
+        EXPECT_EQ(dir.Read("notes.txt.Ab3xYz"), "not ours");
+    }
+}
+
+TEST(FileJournal, CommitReplacesEveryTargetAndAFolderInTheWayStopsItBeforehand) {
+    test::TempDir dir;
+    dir.Write("a", "old a");
+    {
+        FileJournal journal(dir.path());
+        ASSERT_TRUE(journal.Stage(dir.path() + "a", std::vector<uint8_t>{'n', 'a'}));
+        ASSERT_TRUE(journal.Stage(dir.path() + "b", std::vector<uint8_t>{'n', 'b'}));
+        ASSERT_TRUE(journal.Commit());
+    }
+    EXPECT_EQ(dir.Read("a"), "na");
+    EXPECT_EQ(dir.Read("b"), "nb");
+    fs::create_directory(dir.path() + "folder");
+    {
+        FileJournal journal(dir.path());
+        ASSERT_TRUE(journal.Stage(dir.path() + "a", std::vector<uint8_t>{'x'}));
+        EXPECT_FALSE(journal.Stage(dir.path() + "folder", std::vector<uint8_t>{'x'}));
+    }  // not committed: the staged file goes
+    EXPECT_EQ(dir.Read("a"), "na");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+}  // namespace
