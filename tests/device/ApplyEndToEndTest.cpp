@@ -196,7 +196,7 @@ TEST_F(ApplyEndToEnd, NamedProfileAndSingleFlags) {
         EXPECT_EQ(Ctl({"apply", "--flags", bad}).exitCode, 2) << bad;
 }
 
-TEST_F(ApplyEndToEnd, ResetWritesEveryModeAndMismatchedSensorStopsTheApply) {
+TEST_F(ApplyEndToEnd, ResetWritesEveryModeOfTheProductAndNoOther) {
     test::DevSimProcess sim(SimDir(), {});
     ASSERT_TRUE(sim.Ready());
     auto r = Ctl({"apply", "--reset", "--flags", "2"});

@@ -287,6 +287,9 @@ void PageTour::Visit(const std::function<void(const TourStop&)>& stop) {
         context.dialogs = dialogs;
         context.profile = w.Store().Current();
         context.profileLock = &w.ProfileLock();
+        // The session switch is shown as the program shows it (read only: nothing is written).
+        context.autostart = platform::AutostartEntry{platform::AutostartEntry::UserFolder(),
+                                                     "org.vorlyn.Vorlyn", gVar.pszTitle, "vorlyn"};
         CDrvCfgDlg dialog(&w, std::move(context));
         VisitDialog(dialog, "dialog-driver-options", stop);
     }
