@@ -266,7 +266,7 @@ void CDrvCfgDlg::ApplyAutostart() {
     DebugLog("Autostart failed: %s", error.c_str());
     m_autostart.SetCheck(!wanted);
     if (m_context.dialogs)
-        m_context.dialogs->ShowMessage(this, Tc("tc_msg_autostart_failed") + error);
+        m_context.dialogs->ShowMessage(this, Tc("tc_msg_autostart_failed") + " " + error);
 }
 
 void CDrvCfgDlg::RestoreSound() {
