@@ -77,10 +77,8 @@ int Run(const CommandLine& cl, const DevicesArgs& a) {
     std::set<uint16_t> vendors;
     for (const auto& id : ids) vendors.insert(id.first);
     for (uint16_t vendor : vendors) {
-        UdevRulePlaces places;
-        places.shipped = gExeDir + "udev/";
         const std::string problem =
-            AccessProblemText(CheckVendorAccess(*port, vendor), vendor, places);
+            AccessProblemText(CheckVendorAccess(*port, vendor), vendor, UdevRulePlacesFor(gExeDir));
         if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     }
     return exit_code::kDone;

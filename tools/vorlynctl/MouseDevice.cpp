@@ -11,16 +11,6 @@
 #include "core/TextUtil.h"
 #include "device/hid/HidAccess.h"
 
-namespace {
-
-UdevRulePlaces RulePlaces() {
-    UdevRulePlaces places;
-    places.shipped = gExeDir + "udev/";
-    return places;
-}
-
-}  // namespace
-
 bool OpenMouse(const CommandLine& cl, CDevDace& dev) {
     auto drv = std::make_unique<CDrvDace>(HidPort::CreateDefault(cl.simulate), CtlClock());
     drv->SetDialogs({[](std::string_view text) { PrintError(std::string(text)); }, {}});
@@ -39,7 +29,7 @@ std::string NoMouseText(const CommandLine& cl, const DaceDiscovery& discovery) {
     switch (access.state) {
         case HidAccessCheck::State::Denied:
         case HidAccessCheck::State::Busy: {
-            std::string text = AccessProblemText(access, vendor, RulePlaces());
+            std::string text = AccessProblemText(access, vendor, UdevRulePlacesFor(gExeDir));
             text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
             return "no mouse found: " + text;
         }

@@ -66,6 +66,12 @@ std::string UdevFix(const UdevRulePlaces& places) {
 
 }  // namespace
 
+UdevRulePlaces UdevRulePlacesFor(const std::string& productDataDir) {
+    UdevRulePlaces places;
+    places.shipped = productDataDir + "udev/";
+    return places;
+}
+
 std::string AccessProblemText(const HidAccessCheck& check, uint16_t vendorId,
                               const UdevRulePlaces& places) {
     switch (check.state) {

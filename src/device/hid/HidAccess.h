@@ -33,6 +33,8 @@ struct UdevRulePlaces {
     std::string shipped;  // the product data's udev folder (gExeDir + "udev/")
 };
 constexpr const char* kUdevRuleName = "70-vorlyn.rules";
+// The places for a program whose product data is in `productDataDir` (ending in '/').
+UdevRulePlaces UdevRulePlacesFor(const std::string& productDataDir);
 
 // One message for a device of the vendor that is there but cannot be opened: the node, the
 // reason and the exact fix. Empty unless the check found one Denied or Busy.

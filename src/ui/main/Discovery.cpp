@@ -131,10 +131,8 @@ void CVorlynDlg::OnDiscovered(int device, int generation,
 
 std::string CVorlynDlg::MouseAccessProblem() const {
     if (!m_services.port) return {};
-    UdevRulePlaces places;
-    places.shipped = gExeDir + "udev/";
     return AccessProblemText(CheckVendorAccess(*m_services.port, gVar.ms.nVID), gVar.ms.nVID,
-                             places);
+                             UdevRulePlacesFor(gExeDir));
 }
 
 void CVorlynDlg::ReportAccessProblem(const std::string& problem) {
