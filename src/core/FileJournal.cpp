@@ -34,6 +34,24 @@ bool IsKnownFile(const std::string& name) {
     return false;
 }
 
+bool IsStaged(const std::string& name) {
+    const std::string suffix = FileJournal::kStagedSuffix;
+    return name.size() > suffix.size() && name.ends_with(suffix);
+}
+
+bool IsMacroFile(const std::string& name) {
+    return name.size() > 4 && (name.ends_with(".mcf") || name.ends_with(".mcb"));
+}
+
+// What a kill leaves in `dir`: a staged file, or the interrupted write of a staged file, of one
+// of the folder's own files (in the folder itself) or of a macro (in a macro folder).
+bool IsLeftover(const std::string& name, bool inRoot) {
+    if (IsStaged(name)) return true;
+    if (!IsWriteTemporary(name)) return false;
+    const std::string written = name.substr(0, name.size() - 7);
+    return IsStaged(written) || (inRoot ? IsKnownFile(written) : IsMacroFile(written));
+}
+
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
@@ -105,15 +123,10 @@ int RecoverFolder(const std::string& folder) {
             if (name != "." && name != "..") folders.push_back(folder + macros + name + "/");
     }
     for (const std::string& dir : folders)
-        for (const std::string& name : Entries(dir)) {
-            const bool staged = name.size() > std::string(FileJournal::kStagedSuffix).size() &&
-                                name.ends_with(FileJournal::kStagedSuffix);
-            const bool temporary = dir == folder && IsWriteTemporary(name) &&
-                                   IsKnownFile(name.substr(0, name.size() - 7));
-            if ((staged || temporary) && unlink((dir + name).c_str()) == 0) {
+        for (const std::string& name : Entries(dir))
+            if (IsLeftover(name, dir == folder) && unlink((dir + name).c_str()) == 0) {
                 DebugLog("Journal: removed %s%s", dir.c_str(), name.c_str());
                 ++done;
             }
-        }
     return done;
 }

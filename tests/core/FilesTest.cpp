@@ -128,6 +128,10 @@ TEST(FileJournal, TheNextStartFinishesOrUndoesAnInterruptedChange) {
         dir.Write("pro.dct.vorlyn-new", "new profiles");
         dir.Write("Mac/P/m.mcf.vorlyn-new", "new macro");
         dir.Write("pro.dct.Ab3xYz", "half a write");
+        dir.Write("pro.dct.vorlyn-new.Qw7rTy", "half a staged write");
+        dir.Write("Mac/P/m.mcf.vorlyn-new.Qw7rTy", "half a staged macro");
+        dir.Write("Mac/n.mcf.Zx9cVb", "half a macro");
+        dir.Write("Mac/n.txt.Zx9cVb", "not a macro");
         dir.Write("pro.dct.bad-20261215-040512", "kept aside");
         dir.Write("notes.txt.Ab3xYz", "not ours");
         if (intentWritten)
@@ -138,10 +142,12 @@ TEST(FileJournal, TheNextStartFinishesOrUndoesAnInterruptedChange) {
         EXPECT_EQ(fs::exists(dir.path() + "Mac/P/m.mcf"), intentWritten);
         EXPECT_EQ(dir.Read("curid.dct"), "old id");
         for (const char* gone : {"pro.dct.vorlyn-new", "Mac/P/m.mcf.vorlyn-new", "pro.dct.Ab3xYz",
-                                 FileJournal::kIntentName})
+                                 "pro.dct.vorlyn-new.Qw7rTy", "Mac/P/m.mcf.vorlyn-new.Qw7rTy",
+                                 "Mac/n.mcf.Zx9cVb", FileJournal::kIntentName})
             EXPECT_FALSE(fs::exists(dir.path() + gone)) << gone;
         EXPECT_EQ(dir.Read("pro.dct.bad-20261215-040512"), "kept aside");
         EXPECT_EQ(dir.Read("notes.txt.Ab3xYz"), "not ours");
+        EXPECT_EQ(dir.Read("Mac/n.txt.Zx9cVb"), "not a macro");
     }
 }
 
