@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -98,9 +99,19 @@ void RunMainWindow(CVorlynApp& app, bool startHidden) {
     if (dlg.Init()) dlg.Run();
 }
 
+// The window's repaints are small and frequent (a lighting preview repaints a few dozen squares
+// of its picture up to 55 times a second). Over X11 shared memory the X server answers every
+// flush, which wakes Qt's X reader thread and then this one for each frame; plain image requests
+// get no answer. Only the X11 platform reads the variable, and a
+// value set by the user is kept.
+void PreferPlainX11Images() {
+    if (!std::getenv("QT_XCB_NO_MITSHM")) setenv("QT_XCB_NO_MITSHM", "1", 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    PreferPlainX11Images();
     QApplication qapp(argc, argv);
     // The desktop entry's id: Wayland's app id, and what notifications name as their sender.
     QGuiApplication::setDesktopFileName(QStringLiteral(VORLYN_APP_ID));

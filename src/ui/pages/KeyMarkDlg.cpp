@@ -150,10 +150,10 @@ void CKeyMarkDlg::Tick() {
         return;
     }
     m_preview.Step();
-    PaintFrame();
+    PaintFrame(FrameRepaint::Now);
 }
 
-void CKeyMarkDlg::PaintFrame() {
+void CKeyMarkDlg::PaintFrame(FrameRepaint repaint) {
     if (m_lit.Null()) return;
     if (m_preview.Type() == PreviewType::None)
         m_lit.ShowBase();
@@ -161,7 +161,10 @@ void CKeyMarkDlg::PaintFrame() {
         m_lit.Paint(m_preview.Bands());
     else
         m_lit.Paint(m_preview.SingleColour());
-    update(m_lit.LitRegion());
+    if (repaint == FrameRepaint::Now)
+        this->repaint(m_lit.LitRegion());
+    else
+        update(m_lit.LitRegion());
 }
 
 bool CKeyMarkDlg::CanBeSeen() const {

@@ -85,7 +85,7 @@ protected:
 
 private:
     void LightMark(CPngBtn& mark, bool lit);
-    void PaintFrame();
+    void PaintFrame(FrameRepaint repaint = FrameRepaint::Posted);
     void UpdateTimer();
     bool CanBeSeen() const;
     void LogCounters();

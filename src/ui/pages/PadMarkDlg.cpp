@@ -108,10 +108,10 @@ void CPadMarkDlg::Tick() {
         return;
     }
     m_preview.Step();
-    PaintFrame();
+    PaintFrame(FrameRepaint::Now);
 }
 
-void CPadMarkDlg::PaintFrame() {
+void CPadMarkDlg::PaintFrame(FrameRepaint repaint) {
     if (m_lit.Null()) return;
     if (m_preview.Type() == PadPreviewType::None)
         m_lit.ShowBase();
@@ -119,7 +119,10 @@ void CPadMarkDlg::PaintFrame() {
         m_lit.Paint(m_preview.CellColours());
     else
         m_lit.Paint(m_preview.SingleColour());
-    update(m_lit.LitRegion());
+    if (repaint == FrameRepaint::Now)
+        this->repaint(m_lit.LitRegion());
+    else
+        update(m_lit.LitRegion());
 }
 
 void CPadMarkDlg::UpdateTimer() {

@@ -58,7 +58,7 @@ protected:
 
 private:
     bool Animated() const;
-    void PaintFrame();
+    void PaintFrame(FrameRepaint repaint = FrameRepaint::Posted);
     void UpdateTimer();
     void LogCounters();
     void StartMeasuredPreview();

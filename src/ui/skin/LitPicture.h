@@ -16,6 +16,10 @@
 #include "core/Geometry.h"
 #include "ui/skin/LightMask.h"
 
+// How a picture shows a new frame: through a posted update (edits, starts), or painted at once
+// (the animation's ticks: a posted update would wake the event loop a second time per frame).
+enum class FrameRepaint { Posted, Now };
+
 class LitPicture {
 public:
     // Group of the pixel at (x, y): 0 to groupCount - 1, or -1 to leave the pixel unlit.

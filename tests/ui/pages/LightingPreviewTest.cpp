@@ -769,12 +769,15 @@ TEST_F(LightingPreviewWindow, BusyFreezesTheAnimation) {
         EXPECT_EQ(Picture().Preview().State(), state);
         EXPECT_EQ(Picture().Lit().Image(), frame);
         EXPECT_EQ(Picture().Counters().skipped - before.skipped, 3);
+        EXPECT_EQ(Picture().Counters().frames, before.frames);
         EXPECT_TRUE(Picture().PreviewTimerActive());
     }
     Picture().Tick();
     EXPECT_NE(Picture().Preview().State().wave.phases[0], state.wave.phases[0]);
     EXPECT_NE(Picture().Lit().Image(), frame);
     EXPECT_EQ(Picture().Counters().skipped - before.skipped, 3);
+    // A tick paints its frame before it returns, not through a posted update.
+    EXPECT_EQ(Picture().Counters().frames, before.frames + 1);
 }
 
 TEST_F(LightingPreviewWindow, WithoutShowEffectThePictureNeverAnimates) {
