@@ -121,6 +121,36 @@ bool ReadFileStart(const std::string& path, size_t limit, std::vector<uint8_t>& 
     return read;
 }
 
+bool ReadFilePieces(const std::string& path, std::span<const FilePiece> pieces, uint64_t& size) {
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0) return false;
+    size = uint64_t(st.st_size);
+    const bool inside = std::ranges::all_of(pieces, [&](const FilePiece& p) {
+        return p.offset <= size && p.into.size() <= size - p.offset;
+    });
+    bool read = true;
+    int err = 0;
+    for (size_t i = 0; inside && read && i < pieces.size(); ++i) {
+        const FilePiece& piece = pieces[i];
+        size_t done = 0;
+        while (done < piece.into.size()) {
+            const ssize_t n = pread(fd, piece.into.data() + done, piece.into.size() - done,
+                                    off_t(piece.offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                read = false;
+                err = n < 0 ? errno : EIO;
+                break;
+            }
+            done += size_t(n);
+        }
+    }
+    close(fd);
+    errno = err;
+    return read;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
     std::vector<uint8_t> bytes;
     uint64_t size = 0;

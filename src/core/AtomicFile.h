@@ -23,3 +23,15 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // it cannot be opened or read (errno kept; ENOENT when it is missing).
 bool ReadFileStart(const std::string& path, size_t limit, std::vector<uint8_t>& out,
                    uint64_t& size);
+
+// A piece of a file: `into.size()` bytes from `offset`.
+struct FilePiece {
+    uint64_t offset = 0;
+    std::span<uint8_t> into;
+};
+// Reads pieces of a regular file into their buffers and its full size into `size`, so a
+// command that needs a few fields of fixed-size records reads those bytes only. The pieces are
+// read only when the file holds every one of them whole; otherwise nothing is read and `size`
+// tells why. False when the file cannot be opened or read (errno kept; ENOENT when it is
+// missing; EIO when it ended before the size it had when it was opened).
+bool ReadFilePieces(const std::string& path, std::span<const FilePiece> pieces, uint64_t& size);

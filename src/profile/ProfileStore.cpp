@@ -40,19 +40,23 @@ ProfileRecord CProList::MakeDefaultProfile(std::string_view name) const {
 }
 
 ProfileRecord* CProList::AddProfileCopy(const ProfileRecord& profile) {
-    auto copy = std::make_unique<ProfileRecord>(profile);
-    // Profiles are found by identifier: a copy whose identifier is taken gets a new one.
-    for (int tries = 0; tries < 64 && FindById(copy->Id()) != nullptr; ++tries) {
-        const uint32_t taken = copy->Id();
-        copy->SetId(NewProfileId());
-        DebugLog("Profile identifier 0x%x is taken: 0x%x instead", taken, copy->Id());
+    return Append(std::make_unique<ProfileRecord>(profile));
+}
+
+ProfileRecord* CProList::Append(std::unique_ptr<ProfileRecord> record) {
+    // Profiles are found by identifier: a record whose identifier is taken gets a new one.
+    for (int tries = 0; tries < 64 && FindById(record->Id()) != nullptr; ++tries) {
+        const uint32_t taken = record->Id();
+        record->SetId(NewProfileId());
+        DebugLog("Profile identifier 0x%x is taken: 0x%x instead", taken, record->Id());
     }
-    m_list.push_back(std::move(copy));
+    m_list.push_back(std::move(record));
     return m_list.back().get();
 }
 
 void CProList::Remove(const ProfileRecord* profile) {
     if (m_current == profile) m_current = nullptr;
+    std::erase_if(m_partial, [&](const PartialRecord& p) { return p.record == profile; });
     std::erase_if(m_list, [&](const auto& p) { return p.get() == profile; });
 }
 
@@ -61,6 +65,7 @@ CProList::Detached CProList::Detach(const ProfileRecord* profile) {
     const auto at = std::ranges::find_if(m_list, [&](const auto& p) { return p.get() == profile; });
     if (at == m_list.end()) return detached;
     if (m_current == profile) m_current = nullptr;
+    std::erase_if(m_partial, [&](const PartialRecord& p) { return p.record == profile; });
     detached.index = size_t(at - m_list.begin());
     detached.profile = std::move(*at);
     m_list.erase(at);
@@ -76,6 +81,8 @@ ProfileRecord* CProList::Restore(Detached detached) {
 
 void CProList::Clear() {
     m_list.clear();
+    m_partial.clear();
+    m_loadedInPart = false;
     m_current = nullptr;
 }
 
@@ -128,11 +135,27 @@ std::string CProList::TakeLoadNotice() {
     return std::exchange(m_loadNotice, {});
 }
 
-int CProList::LoadProfiles() {
+int CProList::LoadProfiles(ProfileLoad load) {
+    using profile_layout::kKeyboardAt;  // the header ends where the keyboard settings begin
     const std::string path = ProFilePath();
-    std::vector<uint8_t> buffer;
+    // The slots are read straight into the records; a load of the headers reads 616 bytes of
+    // each slot instead of the whole file, and makes records of the valid slots only.
+    const bool whole = load == ProfileLoad::Whole;
+    std::array<std::unique_ptr<ProfileRecord>, kMaxProfiles> slots;
+    std::vector<uint8_t> headers(whole ? 0 : kMaxProfiles * kKeyboardAt);
+    std::array<FilePiece, kMaxProfiles> pieces;
+    for (size_t slot = 0; slot < kMaxProfiles; ++slot) {
+        std::span<uint8_t> into;
+        if (whole) {
+            slots[slot] = std::make_unique<ProfileRecord>();
+            into = slots[slot]->bytes();
+        } else {
+            into = std::span(headers).subspan(slot * kKeyboardAt, kKeyboardAt);
+        }
+        pieces[slot] = {slot * ProfileRecord::kSize, into};
+    }
     uint64_t size = 0;
-    if (!ReadFileStart(path, kProFileSize, buffer, size)) {
+    if (!ReadFilePieces(path, pieces, size)) {
         const int err = errno;
         DebugLog("Open pro file err=%d", err);
         // A missing file is a fresh user folder; a file that is there but cannot be read is
@@ -145,25 +168,70 @@ int CProList::LoadProfiles() {
                 Format("The profiles cannot be read from %s: %s", path.c_str(), std::strerror(err));
         return 0;
     }
-    if (size != kProFileSize || buffer.size() != kProFileSize) {
+    if (size != kProFileSize) {
         DebugLog("Profile has wrong size");
         m_loadNotice = MoveUnusableProFile(
             path, Format("%llu bytes instead of %zu", (unsigned long long)size, kProFileSize));
         return 0;
     }
-    m_list.clear();
-    m_current = nullptr;
+    Clear();
     int count = 0;
     for (size_t slot = 0; slot < kMaxProfiles; ++slot) {
-        const auto bytes = std::span<const uint8_t>(buffer)
-                               .subspan(slot * ProfileRecord::kSize)
-                               .first<ProfileRecord::kSize>();
-        const ProfileRecord r = ProfileRecord::FromBytes(bytes);
-        if (!r.IsValid()) continue;
-        AddProfileCopy(r);
+        if (!whole) {
+            const std::span<const uint8_t> header = pieces[slot].into;
+            if (le::U32(header, profile_layout::kMagicAt) != ProfileRecord::kMagic ||
+                le::U32(header, profile_layout::kIdAt) == 0)
+                continue;
+            slots[slot] = std::make_unique<ProfileRecord>();
+            std::ranges::copy(header, slots[slot]->bytes().begin());
+        }
+        if (!slots[slot]->IsValid()) continue;
+        const uint32_t storedId = slots[slot]->Id();
+        ProfileRecord* added = Append(std::move(slots[slot]));
+        if (load == ProfileLoad::Headers) m_partial.push_back({added, slot, storedId});
         ++count;
     }
+    m_loadedInPart = load == ProfileLoad::Headers;
     return count;
+}
+
+bool CProList::LoadWhole(ProfileRecord& profile) {
+    const auto at = std::ranges::find_if(
+        m_partial, [&](const PartialRecord& p) { return p.record == &profile; });
+    if (at == m_partial.end()) return true;
+    const std::string path = ProFilePath();
+    auto whole = std::make_unique<ProfileRecord>();
+    const FilePiece piece{at->slot * ProfileRecord::kSize, whole->bytes()};
+    uint64_t size = 0;
+    const bool read = ReadFilePieces(path, std::span(&piece, 1), size);
+    const int err = errno;
+    // The header read before must still be the slot's: same identifier, same name.
+    const auto header = [](const ProfileRecord& r) {
+        return r.bytes().first(profile_layout::kKeyboardAt);
+    };
+    ProfileRecord stored = profile;
+    stored.SetId(at->storedId);
+    if (!read || size != kProFileSize || !std::ranges::equal(header(*whole), header(stored))) {
+        DebugLog("Load pro slot %zu err=%d", at->slot, read ? 0 : err);
+        ReportError(
+            Format("The profiles in %s changed while they were read; run the command "
+                   "again.",
+                   path.c_str()));
+        return false;
+    }
+    whole->SetId(profile.Id());  // a copy whose identifier was taken keeps its new one
+    profile = *whole;
+    m_partial.erase(at);
+    return true;
+}
+
+bool CProList::RefuseSaveOfPart() const {
+    if (!m_loadedInPart) return false;
+    DebugLog("Save pro: the profiles were loaded in part");
+    ReportError(
+        Format("The profiles were read in part and are not saved to %s.", ProFilePath().c_str()));
+    errno = EINVAL;
+    return true;
 }
 
 std::vector<uint8_t> CProList::ProImage() const {
@@ -180,6 +248,7 @@ std::vector<uint8_t> CProList::ProImage() const {
 }
 
 bool CProList::SaveProfiles() const {
+    if (RefuseSaveOfPart()) return false;
     const std::string path = ProFilePath();
     if (!WriteFileAtomically(path, ProImage())) {
         const int err = errno;
@@ -192,6 +261,7 @@ bool CProList::SaveProfiles() const {
 }
 
 bool CProList::StageSave(FileJournal& journal) const {
+    if (RefuseSaveOfPart()) return false;
     const std::string path = ProFilePath();
     if (!journal.Stage(path, ProImage())) {
         const int err = errno;
@@ -252,9 +322,9 @@ bool CProList::Save() const {
     return false;
 }
 
-ProfileRecord* CProList::OpenProfiles() {
+ProfileRecord* CProList::OpenProfiles(ProfileLoad load) {
     Clear();
-    const int loaded = LoadProfiles();
+    const int loaded = LoadProfiles(load);
     const uint32_t id = ReadCurrentId();
     if (id == 0 || loaded == 0) {
         const std::string sound = gExeDir + "DrvSound.wav";

@@ -370,7 +370,7 @@ TEST_F(VorlynctlProfiles, ShowPrintsEachStoredFieldUnderItsKey) {
     EditStoredProfile("Edited", EditEveryGroup);
     const std::string storedBefore = user.Read("pro.dct");
 
-    const test::RunResult r = Ctl({"profile", "show", "EDITED"});
+    const test::RunResult r = Ctl({"profile", "show", "EDITED", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = Json::Parse(r.out);
     EXPECT_EQ(j["name"].text, "Edited");
@@ -473,7 +473,7 @@ TEST_F(VorlynctlProfiles, ShowPrintsEachStoredFieldUnderItsKey) {
     EXPECT_EQ(entry["mask"].number, 0x45);
 
     // --mode prints that mode block alone.
-    const test::RunResult one = Ctl({"profile", "show", "--mode", "1", "Edited"});
+    const test::RunResult one = Ctl({"profile", "show", "--mode", "1", "Edited", "--json"});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(Json::Parse(one.out), m);
 
@@ -482,7 +482,7 @@ TEST_F(VorlynctlProfiles, ShowPrintsEachStoredFieldUnderItsKey) {
 
 // The keys are what scripts read: their names and order are kept.
 TEST_F(VorlynctlProfiles, ShowKeepsItsKeysInTheirDocumentedOrder) {
-    const test::RunResult r = Ctl({"profile", "show"});
+    const test::RunResult r = Ctl({"profile", "show", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = Json::Parse(r.out);
     const Json& mode = j["mouse"]["modes"][0];
@@ -515,7 +515,7 @@ TEST_F(VorlynctlProfiles, ShowWithoutNameShowsTheCurrentProfile) {
     ASSERT_EQ(Ctl({"profile", "add", "Second"}).exitCode, 0);
     for (const std::string name : {"First", "Second"}) {
         ASSERT_EQ(Ctl({"profile", "select", name}).exitCode, 0);
-        const test::RunResult r = Ctl({"profile", "show"});
+        const test::RunResult r = Ctl({"profile", "show", "--json"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(Json::Parse(r.out)["name"].text, name);
     }

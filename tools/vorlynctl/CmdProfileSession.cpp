@@ -91,11 +91,16 @@ bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) 
     };
     // The same defaults as the window's.
     InstallProfileFillers(store, [this] { return Pointer(); });
-    store.OpenProfiles();
-    if (const std::string notice = store.TakeLoadNotice(); !notice.empty()) PrintError(notice);
+    const bool headers =
+        options.access == FolderAccess::Read && options.profiles == ProfileLoad::Headers;
+    store.OpenProfiles(headers ? ProfileLoad::Headers : ProfileLoad::Whole);
     macros = std::make_unique<CMacroStore>(CurrentMacroKey());
-    macros->LoadAll();
-    if (options.access == FolderAccess::Read) m_lock.reset();
+    if (options.macros) macros->LoadAll();
+    if (options.access == FolderAccess::Read && !headers) m_lock.reset();
+    if (const std::string notice = store.TakeLoadNotice(); !notice.empty()) {
+        if (headers) m_lock.reset();  // the notice is shown without the lock
+        PrintError(notice);
+    }
     return true;
 }
 

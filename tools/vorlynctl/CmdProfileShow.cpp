@@ -1,6 +1,8 @@
-// profile show [NAME] [--mode N]: the fields of one profile as JSON, read from the store and
-// never written back. The keys are documented in docs/cli.md; scripts and window tests rely on
-// their names and order.
+// profile show [NAME] [--mode N] [--json]: one profile, read from the store and never written
+// back: a line about the profile and a row per mode block, or with --json its fields. The JSON
+// keys are documented in docs/cli.md; scripts and window tests rely on their names and order.
+// Only the names of the stored profiles and the one profile shown are read from pro.dct.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -9,6 +11,9 @@
 #include "CmdProfileSession.h"
 #include "Json.h"
 #include "ProfileJson.h"
+#include "Table.h"
+#include "Values.h"
+#include "core/TextUtil.h"
 #include "device/pad/PadReport.h"
 #include "profile/ProfileRecord.h"
 
@@ -162,15 +167,70 @@ Json ProfileJson(const ProfileRecord& p) {
     return j;
 }
 
+namespace {
+
+std::string RateText(int32_t code) {
+    const int hz = RateHz(code);
+    return hz ? std::to_string(hz) + " Hz" : Format("code 0x%x", unsigned(code));
+}
+
+// The levels in use (1 to the level count): "400 800 1600x800".
+std::string DpiLevelsText(const ConstMouseMode& m) {
+    const size_t count = size_t(std::clamp(m.DpiLevelCount(), 0, int(ConstMouseMode::kDpiLevels)));
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        const DpiLevel d = m.Dpi(i);
+        if (!text.empty()) text += ' ';
+        text += std::to_string(d.x);
+        if (d.y != d.x) text += "x" + std::to_string(d.y);
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The distance of the current lift-off level, or "off".
+std::string LiftOffText(const ConstMouseMode& m) {
+    if (m.LodFlag()) return "off";
+    const size_t level = std::min<size_t>(m.LodLevel(), ConstMouseMode::kLodValues - 1);
+    return TenthsText(m.LodValue(level)) + " mm";
+}
+
+void PrintTable(const ProfileRecord& p, std::optional<int> onlyMode) {
+    const ConstMouseSettings ms = p.Ms();
+    const std::string sound = p.SoundPath();
+    std::printf("%s (id %u): mode %d in use, sensor 0x%04x, %s\n", p.Name().c_str(), p.Id(),
+                ms.nMode() + 1, unsigned(ms.SensorId()),
+                sound.empty() ? "no sound" : ("sound " + sound).c_str());
+    Table table({"MODE", "RATE", "DPI LEVELS", "LIFT-OFF", "LIGHTING", "KEY SET"});
+    for (size_t i = 0; i < kModeCount; ++i) {
+        if (onlyMode && size_t(*onlyMode) != i) continue;
+        const ConstMouseMode m = ms.Mode(i);
+        table.Row({std::to_string(i + 1), RateText(m.ReportRate()), DpiLevelsText(m),
+                   LiftOffText(m), "effect " + std::to_string(m.CurEffect() + 1),
+                   std::to_string(m.CurKeySet() + 1)});
+    }
+    table.Print();
+}
+
+}  // namespace
+
 int ShowProfile(const CommandLine& cl, const ShowArgs& args) {
     ProfileSession s;
-    if (!s.Open(cl, {})) return exit_code::kUsage;
-    const ProfileRecord* p = args.name.empty() ? s.store.Current() : s.store.FindByName(args.name);
+    SessionOptions options;
+    options.profiles = ProfileLoad::Headers;  // the names, then the one profile shown
+    options.macros = false;
+    if (!s.Open(cl, options)) return s.Failure();
+    ProfileRecord* p = args.name.empty() ? s.store.Current() : s.store.FindByName(args.name);
     if (!p) {
         PrintError(args.name.empty() ? std::string("there is no current profile")
                                      : "no profile is named \"" + args.name + "\"");
         return exit_code::kFailed;
     }
-    PrintJson(args.mode ? ModeJson(p->Ms().Mode(size_t(*args.mode))) : ProfileJson(*p));
+    if (!s.LoadWhole(*p)) return exit_code::kFailed;
+    s.Unlock();
+    const ProfileRecord& shown = *p;
+    if (!args.json)
+        PrintTable(shown, args.mode);
+    else
+        PrintJson(args.mode ? ModeJson(shown.Ms().Mode(size_t(*args.mode))) : ProfileJson(shown));
     return exit_code::kDone;
 }
