@@ -3,6 +3,8 @@
 //   An unknown command or option, a missing or surplus argument: a message naming it on
 //   standard error and exit code 2.
 
+#include <sys/prctl.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -134,6 +136,10 @@ void ReportTiming(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
+    // A setting command sleeps through dozens of the protocol's short pauses: the kernel's
+    // default slack on each wake-up (50 us) would add milliseconds to every change. Threads
+    // started later inherit this.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Cli cli;
     CLI::App app("Reads and changes the profiles and settings of the Vorlyn mouse.", "vorlynctl");
     app.set_version_flag("--version", "vorlynctl " VORLYN_VERSION);
