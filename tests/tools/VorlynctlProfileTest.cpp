@@ -480,6 +480,32 @@ TEST_F(VorlynctlProfiles, ShowPrintsEachStoredFieldUnderItsKey) {
     EXPECT_EQ(user.Read("pro.dct"), storedBefore);  // showing writes nothing
 }
 
+// Without --json: a line about the profile, then a row per mode block.
+TEST_F(VorlynctlProfiles, ShowPrintsATableOfTheModesByDefault) {
+    ASSERT_EQ(Ctl({"profile", "add", "Edited"}).exitCode, 0);
+    EditStoredProfile("Edited", EditEveryGroup);
+    const std::string storedBefore = user.Read("pro.dct");
+    const uint32_t id =
+        uint32_t(Json::Parse(Ctl({"profile", "show", "edited", "--json"}).out)["id"].number);
+
+    const test::RunResult r = Ctl({"profile", "show", "edited"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string header = "Edited (id " + std::to_string(id) +
+                               "): mode 2 in use, sensor 0x3389, sound /snd/\"click\".wav\n";
+    EXPECT_EQ(r.out, header +
+                         "MODE  RATE        DPI LEVELS      LIFT-OFF  LIGHTING  KEY SET\n"
+                         "1     1000 Hz     none            0.0 mm    effect 1  1\n"
+                         "2     250 Hz      0 0 0 1600x800  off       effect 6  3\n"
+                         "3     code 0x300  none            0.0 mm    effect 1  1\n");
+
+    const test::RunResult one = Ctl({"profile", "show", "--mode", "1", "Edited"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.out, header +
+                           "MODE  RATE    DPI LEVELS      LIFT-OFF  LIGHTING  KEY SET\n"
+                           "2     250 Hz  0 0 0 1600x800  off       effect 6  3\n");
+    EXPECT_EQ(user.Read("pro.dct"), storedBefore);  // showing writes nothing
+}
+
 // The keys are what scripts read: their names and order are kept.
 TEST_F(VorlynctlProfiles, ShowKeepsItsKeysInTheirDocumentedOrder) {
     const test::RunResult r = Ctl({"profile", "show", "--json"});
