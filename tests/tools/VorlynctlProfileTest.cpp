@@ -190,6 +190,23 @@ protected:
     test::TempDir data, user, files;
 };
 
+// A fresh folder lists the default profiles made in memory, each with its own identifier, and
+// stores none of them.
+TEST_F(VorlynctlProfiles, AFreshFolderListsDefaultsWithIdentifiersOfTheirOwn) {
+    const test::RunResult r = Ctl({"profiles", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = Json::Parse(r.out);
+    const Json& list = j["profiles"];
+    ASSERT_EQ(list.items.size(), 2u);  // ProfileNum=2
+    EXPECT_EQ(list[0]["name"].text, "1");  // no catalogue here: tc_proname is empty
+    EXPECT_NE(list[0]["id"].number, 0);
+    EXPECT_NE(list[1]["id"].number, 0);
+    EXPECT_NE(list[0]["id"].number, list[1]["id"].number);
+    EXPECT_EQ(j["current"].number, list[0]["id"].number);
+    EXPECT_FALSE(std::filesystem::exists(user.path() + "pro.dct"));
+    EXPECT_FALSE(std::filesystem::exists(user.path() + "curid.dct"));
+}
+
 TEST_F(VorlynctlProfiles, AddRenameSelectAndDeleteActOnTheUserFolder) {
     auto r = Ctl({"profiles", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
