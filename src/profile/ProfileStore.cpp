@@ -138,24 +138,15 @@ std::string CProList::TakeLoadNotice() {
 int CProList::LoadProfiles(ProfileLoad load) {
     using profile_layout::kKeyboardAt;  // the header ends where the keyboard settings begin
     const std::string path = ProFilePath();
-    // The slots are read straight into the records; a load of the headers reads 616 bytes of
-    // each slot instead of the whole file, and makes records of the valid slots only.
-    const bool whole = load == ProfileLoad::Whole;
-    std::array<std::unique_ptr<ProfileRecord>, kMaxProfiles> slots;
-    std::vector<uint8_t> headers(whole ? 0 : kMaxProfiles * kKeyboardAt);
+    // The header of every slot first (616 bytes each), then, for a whole load, the valid slots
+    // straight into their records: no copy of the whole file, and no record for empty slots.
+    std::vector<uint8_t> headers(kMaxProfiles * kKeyboardAt);
     std::array<FilePiece, kMaxProfiles> pieces;
-    for (size_t slot = 0; slot < kMaxProfiles; ++slot) {
-        std::span<uint8_t> into;
-        if (whole) {
-            slots[slot] = std::make_unique<ProfileRecord>();
-            into = slots[slot]->bytes();
-        } else {
-            into = std::span(headers).subspan(slot * kKeyboardAt, kKeyboardAt);
-        }
-        pieces[slot] = {slot * ProfileRecord::kSize, into};
-    }
-    uint64_t size = 0;
-    if (!ReadFilePieces(path, pieces, size)) {
+    for (size_t slot = 0; slot < kMaxProfiles; ++slot)
+        pieces[slot] = {slot * ProfileRecord::kSize,
+                        std::span(headers).subspan(slot * kKeyboardAt, kKeyboardAt)};
+    FilePieceReader file(path);
+    const auto unreadable = [&] {
         const int err = errno;
         DebugLog("Open pro file err=%d", err);
         // A missing file is a fresh user folder; a file that is there but cannot be read is
@@ -167,32 +158,39 @@ int CProList::LoadProfiles(ProfileLoad load) {
             m_loadNotice =
                 Format("The profiles cannot be read from %s: %s", path.c_str(), std::strerror(err));
         return 0;
-    }
-    if (size != kProFileSize) {
+    };
+    if (!file.IsOpen()) return unreadable();
+    if (file.Size() != kProFileSize) {
         DebugLog("Profile has wrong size");
         m_loadNotice = MoveUnusableProFile(
-            path, Format("%llu bytes instead of %zu", (unsigned long long)size, kProFileSize));
+            path,
+            Format("%llu bytes instead of %zu", (unsigned long long)file.Size(), kProFileSize));
         return 0;
     }
-    Clear();
-    int count = 0;
+    if (!file.Read(pieces)) return unreadable();
+    std::vector<std::pair<size_t, std::unique_ptr<ProfileRecord>>> valid;
+    std::vector<FilePiece> records;
     for (size_t slot = 0; slot < kMaxProfiles; ++slot) {
-        if (!whole) {
-            const std::span<const uint8_t> header = pieces[slot].into;
-            if (le::U32(header, profile_layout::kMagicAt) != ProfileRecord::kMagic ||
-                le::U32(header, profile_layout::kIdAt) == 0)
-                continue;
-            slots[slot] = std::make_unique<ProfileRecord>();
-            std::ranges::copy(header, slots[slot]->bytes().begin());
-        }
-        if (!slots[slot]->IsValid()) continue;
-        const uint32_t storedId = slots[slot]->Id();
-        ProfileRecord* added = Append(std::move(slots[slot]));
+        const std::span<const uint8_t> header = pieces[slot].into;
+        if (le::U32(header, profile_layout::kMagicAt) != ProfileRecord::kMagic ||
+            le::U32(header, profile_layout::kIdAt) == 0)
+            continue;
+        auto record = std::make_unique<ProfileRecord>();
+        if (load == ProfileLoad::Whole)
+            records.push_back({slot * ProfileRecord::kSize, record->bytes()});
+        else
+            std::ranges::copy(header, record->bytes().begin());
+        valid.emplace_back(slot, std::move(record));
+    }
+    if (!file.Read(records)) return unreadable();
+    Clear();
+    for (auto& [slot, record] : valid) {
+        const uint32_t storedId = record->Id();
+        ProfileRecord* added = Append(std::move(record));
         if (load == ProfileLoad::Headers) m_partial.push_back({added, slot, storedId});
-        ++count;
     }
     m_loadedInPart = load == ProfileLoad::Headers;
-    return count;
+    return int(valid.size());
 }
 
 bool CProList::LoadWhole(ProfileRecord& profile) {
@@ -247,10 +245,21 @@ std::vector<uint8_t> CProList::ProImage() const {
     return buffer;
 }
 
+std::vector<std::span<const uint8_t>> CProList::ProPieces() const {
+    static constexpr std::array<uint8_t, ProfileRecord::kSize> kEmptySlot{};
+    std::vector<std::span<const uint8_t>> pieces;
+    for (const auto& p : m_list) {
+        if (pieces.size() == kMaxProfiles) break;
+        if (p->Id() != 0) pieces.push_back(p->bytes());
+    }
+    while (pieces.size() < kMaxProfiles) pieces.push_back(kEmptySlot);
+    return pieces;
+}
+
 bool CProList::SaveProfiles() const {
     if (RefuseSaveOfPart()) return false;
     const std::string path = ProFilePath();
-    if (!WriteFileAtomically(path, ProImage())) {
+    if (!WriteFileAtomically(path, ProPieces())) {
         const int err = errno;
         DebugLog("Save pro: WriteFile err=%d", err);
         ReportError(

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ public:
     bool Save() const;
     // The image of pro.dct: the first 12 profiles with a non-zero identifier.
     std::vector<uint8_t> ProImage() const;
+    // The same as its 12 slots: the records themselves, then empty slots.
+    std::vector<std::span<const uint8_t>> ProPieces() const;
     // Stages pro.dct and (with a current profile) curid.dct into a change of several files;
     // a failure is reported.
     bool StageSave(FileJournal& journal) const;

@@ -61,6 +61,19 @@ TEST(WriteFileAtomically, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), n);
 }
 
+TEST(WriteFileAtomically, WritesPiecesOneAfterTheOther) {
+    test::TempDir dir;
+    const std::string path = dir.Write("target", "old");
+    const std::vector<uint8_t> a{'a', 'b'}, none, c{'c'};
+    const std::vector<std::span<const uint8_t>> pieces{a, none, c, a};
+    ASSERT_TRUE(WriteFileAtomically(path, pieces));
+    EXPECT_EQ(dir.Read("target"), "abcab");
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "target");  // no temporary
+
+    EXPECT_FALSE(WriteFileAtomically(dir.path() + "gone/target", pieces));
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(ReadFileStart, ReadsRegularFilesOnlyAndNoMoreThanAsked) {
     test::TempDir dir;
     const std::string regular = dir.Write("regular", "0123456789");

@@ -127,6 +127,23 @@ TEST_F(ProfileStoreTest, FilesOfTheWrongSizeLoadNothingAndAreMovedAside) {
     }
 }
 
+// A save writes the records themselves, slot by slot, as the image of the file holds them.
+TEST_F(ProfileStoreTest, ThePiecesOfASaveAreTheImageOfTheFile) {
+    store.AddProfileCopy(NoisyProfile(0x101));
+    store.AddProfileCopy(MakeProfile(0, "unsaved"));
+    store.AddProfileCopy(NoisyProfile(0x303));
+    const auto pieces = store.ProPieces();
+    ASSERT_EQ(pieces.size(), kMaxProfiles);
+    std::vector<uint8_t> joined;
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece.size(), ProfileRecord::kSize);
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(joined, store.ProImage());
+    ASSERT_TRUE(store.SaveProfiles());
+    EXPECT_EQ(ReadBytes("pro.dct"), store.ProImage());
+}
+
 // `vorlynctl profiles` needs the names only: a load of the headers reads 616 bytes of each
 // slot, and a profile it shows whole is read from its slot afterwards.
 TEST_F(ProfileStoreTest, AHeaderLoadReadsNamesAndLoadWholeTheRestOfOneSlot) {
