@@ -21,14 +21,22 @@ uint32_t TimeOfDayId() {
 
 // The low byte holds the milliseconds modulo 256, so calls 256 ms apart within one second give
 // the same value: a value handed out before is not handed out again in this run.
-std::mutex gIssuedMutex;
-std::unordered_set<uint32_t> gIssued;
+struct Issued {
+    std::mutex mutex;
+    std::unordered_set<uint32_t> values;
+};
+
+Issued& IssuedValues() {
+    static Issued issued;
+    return issued;
+}
 
 uint32_t ClockProfileId() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::lock_guard lock(gIssuedMutex);
+    Issued& issued = IssuedValues();
+    std::lock_guard lock(issued.mutex);
     uint32_t id = TimeOfDayId();
-    while (id == 0 || !gIssued.insert(id).second) {
+    while (id == 0 || !issued.values.insert(id).second) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         id = TimeOfDayId();
     }
@@ -44,12 +52,13 @@ uint32_t NewProfileId() {
 }
 
 uint32_t ProfileIdWithoutPause() {
-    std::lock_guard lock(gIssuedMutex);
+    Issued& issued = IssuedValues();
+    std::lock_guard lock(issued.mutex);
     uint32_t id = TimeOfDayId();
     // A value handed out before takes the next milliseconds of its second, as a later call would.
-    for (int tries = 0; (id == 0 || gIssued.contains(id)) && tries < 256; ++tries)
+    for (int tries = 0; (id == 0 || issued.values.contains(id)) && tries < 256; ++tries)
         id = (id & ~0xFFu) | ((id + 1) & 0xFFu);
-    while (id == 0 || !gIssued.insert(id).second) {
+    while (id == 0 || !issued.values.insert(id).second) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         id = TimeOfDayId();
     }
