@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "CmdProfileSession.h"
 #include "Json.h"
@@ -24,9 +25,10 @@ using profile_layout::kKeysPerSet;
 using profile_layout::kModeCount;
 
 std::string HexText(uint32_t value) {
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "0x%08X", value);
-    return buf;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x00000000";
+    for (size_t i = 0; i < 8; ++i) text[9 - i] = kDigits[(value >> (4 * i)) & 0xF];
+    return text;
 }
 
 Json DpiJson(const ConstMouseMode& m) {
@@ -36,7 +38,11 @@ Json DpiJson(const ConstMouseMode& m) {
         levels.push_back(
             {{"x", d.x}, {"y", d.y}, {"colour", ColourText(d.colour)}, {"disabled", d.disabled}});
     }
-    return {{"separateXY", m.SeparateXY()}, {"count", m.DpiLevelCount()}, {"levels", levels}};
+    Json j = Json::object();
+    j["separateXY"] = m.SeparateXY();
+    j["count"] = m.DpiLevelCount();
+    j["levels"] = std::move(levels);
+    return j;
 }
 
 Json PointerJson(const ConstMouseMode& m) {
@@ -50,19 +56,27 @@ Json PointerJson(const ConstMouseMode& m) {
 Json LiftOffJson(const ConstMouseMode& m) {
     Json values = Json::array();
     for (size_t i = 0; i < ConstMouseMode::kLodValues; ++i) values.push_back(m.LodValue(i));
-    return {{"byteCount", m.LodByteCount()}, {"level", m.LodLevel()}, {"disabledMask", m.LodMask()},
-            {"count", m.LodCount()},         {"values", values},      {"flag", m.LodFlag()}};
+    Json j = Json::object();
+    j["byteCount"] = m.LodByteCount();
+    j["level"] = m.LodLevel();
+    j["disabledMask"] = m.LodMask();
+    j["count"] = m.LodCount();
+    j["values"] = std::move(values);
+    j["flag"] = m.LodFlag();
+    return j;
 }
 
 Json EffectJson(const LightEffect& e) {
-    return {{"speed", e.speed},
-            {"brightness", e.brightness},
-            {"direction", e.direction},
-            {"value12", e.value12},
-            {"colours", ColoursJson(e.colours)},
-            {"mask", e.colourMask},
-            {"value60", e.value60},
-            {"count", e.value64}};
+    Json j = Json::object();
+    j["speed"] = e.speed;
+    j["brightness"] = e.brightness;
+    j["direction"] = e.direction;
+    j["value12"] = e.value12;
+    j["colours"] = ColoursJson(e.colours);
+    j["mask"] = e.colourMask;
+    j["value60"] = e.value60;
+    j["count"] = e.value64;
+    return j;
 }
 
 Json LightingJson(const ConstMouseMode& m) {
@@ -75,11 +89,13 @@ Json LightingJson(const ConstMouseMode& m) {
         triples.push_back(
             {{"values", Json::array({t[0], t[1]})}, {"colour", ColourText(uint32_t(t[2]))}});
     }
-    return {{"effect", m.CurEffect()},
-            {"effects", effects},
-            {"value", m.LightValue()},
-            {"tripleIndex", m.TripleIndex()},
-            {"triples", triples}};
+    Json j = Json::object();
+    j["effect"] = m.CurEffect();
+    j["effects"] = std::move(effects);
+    j["value"] = m.LightValue();
+    j["tripleIndex"] = m.TripleIndex();
+    j["triples"] = std::move(triples);
+    return j;
 }
 
 Json KeySetsJson(const ConstMouseMode& m) {
@@ -87,15 +103,22 @@ Json KeySetsJson(const ConstMouseMode& m) {
     for (size_t s = 0; s < kKeySets; ++s) {
         Json set = Json::array();
         for (size_t i = 0; i < kKeysPerSet; ++i) set.push_back(KeyJson(m.Key(s, i)));
-        sets.push_back(set);
+        sets.push_back(std::move(set));
     }
-    return {{"current", m.CurKeySet()}, {"sets", sets}};
+    Json j = Json::object();
+    j["current"] = m.CurKeySet();
+    j["sets"] = std::move(sets);
+    return j;
 }
 
 Json MouseJson(const ConstMouseSettings& ms) {
     Json modes = Json::array();
     for (size_t m = 0; m < kModeCount; ++m) modes.push_back(ModeJson(ms.Mode(m)));
-    return {{"mode", ms.nMode()}, {"sensor", ms.SensorId()}, {"modes", modes}};
+    Json j = Json::object();
+    j["mode"] = ms.nMode();
+    j["sensor"] = ms.SensorId();
+    j["modes"] = std::move(modes);
+    return j;
 }
 
 Json PadJson(const ConstPadSettings& pad) {
@@ -112,20 +135,27 @@ Json PadJson(const ConstPadSettings& pad) {
                            {"colours", ColoursJson(colours)},
                            {"mask", pad.EntryValue(k, kMaskAt)}});
     }
-    return {{"effect", pad.CurEffect()}, {"entries", entries}};
+    Json j = Json::object();
+    j["effect"] = pad.CurEffect();
+    j["entries"] = std::move(entries);
+    return j;
 }
 
 }  // namespace
 
 Json KeyJson(const KeyInfo& k) {
-    return {{"function", HexText(k.FunID)},
-            {"matrix", k.MatrixInx},
-            {"macro", k.MacroID},
-            {"modifiers", k.modifiers},
-            {"key1", k.key1},
-            {"key2", k.key2},
-            {"param", k.param},
-            {"colour", ColourText(k.colour)}};
+    // Built key by key: an initialiser list copies every value once more, and a profile has
+    // 315 assignments.
+    Json j = Json::object();
+    j["function"] = HexText(k.FunID);
+    j["matrix"] = k.MatrixInx;
+    j["macro"] = k.MacroID;
+    j["modifiers"] = k.modifiers;
+    j["key1"] = k.key1;
+    j["key2"] = k.key2;
+    j["param"] = k.param;
+    j["colour"] = ColourText(k.colour);
+    return j;
 }
 
 int RateHz(int32_t code) {
