@@ -125,7 +125,8 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
             gVar.szVerCaption =
                 CutToBuffer(Format("%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str()), 50);
     };
-    if (options.textsWhenUsed) {
+    // The launch line names the title: without one in cfg.ini it needs the catalogue now.
+    if (options.textsWhenUsed && !gVar.szTitle.empty()) {
         gVar.pszTitle = gVar.szTitle;
         LoadTextCatalogueWhenUsed(TextCataloguePath(), captions);
     } else {
