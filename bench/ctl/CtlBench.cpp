@@ -2,7 +2,7 @@
 // process from launch to exit. `dpi set` runs against vorlyn-devsim; vorlynctl --timing reports
 // the pauses the mouse protocol mandates (reply delays, the pause after each step and after a
 // successful Apply), and the figure is the wall time beyond them. `profiles` and `profile show`
-// touch no device: their whole wall time counts.
+// (its table, and every field with --json) touch no device: their whole wall time counts.
 //
 //   Bench.Tools.Ctl [runs]     (default 20; binaries and cfg.ini from the bench's own folder)
 #include <fcntl.h>
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
 
     // Profiles saved once, as after the program's first start.
     RunCtl(command({"dpi", "set", "2", "800", "--no-apply"}));
-    std::vector<double> beyond, pauses, profiles, show;
+    std::vector<double> beyond, pauses, profiles, show, showJson;
     int failures = 0;
     for (int i = 0; i < runs; ++i) {
         const Outcome o =
@@ -147,14 +147,17 @@ int main(int argc, char** argv) {
         pauses.push_back(paused);
         const Outcome list = RunCtl(command({"profiles"}));
         const Outcome one = RunCtl(command({"profile", "show"}));
-        failures += list.exitCode != 0 || one.exitCode != 0;
+        const Outcome json = RunCtl(command({"profile", "show", "--json"}));
+        failures += list.exitCode != 0 || one.exitCode != 0 || json.exitCode != 0;
         profiles.push_back(list.wallMs);
         show.push_back(one.wallMs);
+        showJson.push_back(json.wallMs);
     }
     std::printf("dpi set: the protocol's pauses %.0f ms of each run\n", Median(pauses));
     Report("dpi set 2 VALUE, beyond the mandated pauses", beyond, 20);
     Report("profiles (no device)", profiles, 5);
     Report("profile show (no device)", show, 5);
+    Report("profile show --json (no device)", showJson, 5);
 
     kill(sim.pid, SIGTERM);
     waitpid(sim.pid, nullptr, 0);

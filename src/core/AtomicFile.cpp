@@ -40,21 +40,29 @@ int CreateTemporary(const std::string& path, std::string& temp) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    return WriteFileAtomically(path, std::span(&bytes, 1));
+}
+
+bool WriteFileAtomically(const std::string& path,
+                         std::span<const std::span<const uint8_t>> pieces) {
     std::string temp;
     const int fd = CreateTemporary(path, temp);
     if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int saved = errno ? errno : EIO;
-            close(fd);
-            unlink(temp.c_str());
-            errno = saved;
-            return false;
+    for (const std::span<const uint8_t> bytes : pieces) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            errno = 0;
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int saved = errno ? errno : EIO;
+                close(fd);
+                unlink(temp.c_str());
+                errno = saved;
+                return false;
+            }
+            done += size_t(n);
         }
-        done += size_t(n);
     }
     if (fsync(fd) != 0 || close(fd) != 0) {
         const int saved = errno;
@@ -119,6 +127,51 @@ bool ReadFileStart(const std::string& path, size_t limit, std::vector<uint8_t>& 
     close(fd);
     errno = err;
     return read;
+}
+
+FilePieceReader::FilePieceReader(const std::string& path) {
+    struct stat st {};
+    m_fd = OpenRegularFile(path, st);
+    if (m_fd >= 0) m_size = uint64_t(st.st_size);
+}
+
+FilePieceReader::~FilePieceReader() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+bool FilePieceReader::Holds(std::span<const FilePiece> pieces) const {
+    return std::ranges::all_of(pieces, [&](const FilePiece& p) {
+        return p.offset <= m_size && p.into.size() <= m_size - p.offset;
+    });
+}
+
+bool FilePieceReader::Read(std::span<const FilePiece> pieces) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    for (const FilePiece& piece : pieces) {
+        size_t done = 0;
+        while (done < piece.into.size()) {
+            const ssize_t n = pread(m_fd, piece.into.data() + done, piece.into.size() - done,
+                                    off_t(piece.offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) errno = EIO;
+                return false;
+            }
+            done += size_t(n);
+        }
+    }
+    return true;
+}
+
+bool ReadFilePieces(const std::string& path, std::span<const FilePiece> pieces, uint64_t& size) {
+    FilePieceReader file(path);
+    if (!file.IsOpen()) return false;
+    size = file.Size();
+    if (!file.Holds(pieces)) return true;
+    return file.Read(pieces);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "core/AtomicFile.h"
 #include "core/Log.h"
@@ -52,13 +53,25 @@ bool IsLeftover(const std::string& name, bool inRoot) {
     return IsStaged(written) || (inRoot ? IsKnownFile(written) : IsMacroFile(written));
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
+struct Entry {
+    std::string name;
+    bool mayBeFolder = false;  // a folder, a link (perhaps to one) or of a kind not told
+};
+
+// The entries of a folder but "." and "..".
+std::vector<Entry> Entries(const std::string& folder) {
+    std::vector<Entry> entries;
     if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) names.emplace_back(e->d_name);
+        while (const dirent* e = readdir(d)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            const bool mayBeFolder =
+                e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+            entries.push_back({std::string(name), mayBeFolder});
+        }
         closedir(d);
     }
-    return names;
+    return entries;
 }
 
 }  // namespace
@@ -115,18 +128,22 @@ int RecoverFolder(const std::string& folder) {
         unlink(intentPath.c_str());
     }
     // Staged files of a change that never wrote its intent, and interrupted writes, below the
-    // folder and its macro folders (one level of profile folders).
-    std::vector<std::string> folders{folder};
-    for (const char* macros : {"Mac/", "BMac/", "OrgMac/"}) {
-        folders.push_back(folder + macros);
-        for (const std::string& name : Entries(folder + macros))
-            if (name != "." && name != "..") folders.push_back(folder + macros + name + "/");
-    }
-    for (const std::string& dir : folders)
-        for (const std::string& name : Entries(dir))
-            if (IsLeftover(name, dir == folder) && unlink((dir + name).c_str()) == 0) {
-                DebugLog("Journal: removed %s%s", dir.c_str(), name.c_str());
+    // folder and its macro folders (one level of profile folders). Each folder is listed once;
+    // only entries that may be folders are looked into, not every macro file.
+    const auto clean = [&](const std::string& dir, const std::vector<Entry>& entries) {
+        for (const Entry& e : entries)
+            if (IsLeftover(e.name, dir == folder) && unlink((dir + e.name).c_str()) == 0) {
+                DebugLog("Journal: removed %s%s", dir.c_str(), e.name.c_str());
                 ++done;
             }
+    };
+    clean(folder, Entries(folder));
+    for (const char* macros : {"Mac/", "BMac/", "OrgMac/"}) {
+        const std::string top = folder + macros;
+        const std::vector<Entry> entries = Entries(top);
+        clean(top, entries);
+        for (const Entry& e : entries)
+            if (e.mayBeFolder) clean(top + e.name + "/", Entries(top + e.name + "/"));
+    }
     return done;
 }

@@ -21,13 +21,22 @@ uint32_t TimeOfDayId() {
 
 // The low byte holds the milliseconds modulo 256, so calls 256 ms apart within one second give
 // the same value: a value handed out before is not handed out again in this run.
+struct Issued {
+    std::mutex mutex;
+    std::unordered_set<uint32_t> values;
+};
+
+Issued& IssuedValues() {
+    static Issued issued;
+    return issued;
+}
+
 uint32_t ClockProfileId() {
-    static std::mutex mutex;
-    static std::unordered_set<uint32_t> issued;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::lock_guard lock(mutex);
+    Issued& issued = IssuedValues();
+    std::lock_guard lock(issued.mutex);
     uint32_t id = TimeOfDayId();
-    while (id == 0 || !issued.insert(id).second) {
+    while (id == 0 || !issued.values.insert(id).second) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         id = TimeOfDayId();
     }
@@ -40,6 +49,20 @@ ProfileIdSource gSource = ClockProfileId;
 
 uint32_t NewProfileId() {
     return gSource();
+}
+
+uint32_t ProfileIdWithoutPause() {
+    Issued& issued = IssuedValues();
+    std::lock_guard lock(issued.mutex);
+    uint32_t id = TimeOfDayId();
+    // A value handed out before takes the next milliseconds of its second, as a later call would.
+    for (int tries = 0; (id == 0 || issued.values.contains(id)) && tries < 256; ++tries)
+        id = (id & ~0xFFu) | ((id + 1) & 0xFFu);
+    while (id == 0 || !issued.values.insert(id).second) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        id = TimeOfDayId();
+    }
+    return id;
 }
 
 void SetProfileIdSource(ProfileIdSource source) {

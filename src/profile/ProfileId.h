@@ -12,6 +12,11 @@ constexpr uint32_t MakeProfileId(uint32_t hour, uint32_t minute, uint32_t second
 // Waits 20 ms (so that two calls in a row differ), then makes an identifier from the local time.
 uint32_t NewProfileId();
 
+// An identifier from the local time at once, without the 20 ms pause, and never one handed out
+// before in this run: for profiles made only to be shown and never stored, whose identifiers
+// need not be apart in time.
+uint32_t ProfileIdWithoutPause();
+
 // Replaces the clock-based source (null restores it). Fuzzers and benchmarks use a counter so
 // that they do not wait 20 ms for every identifier.
 using ProfileIdSource = uint32_t (*)();

@@ -40,19 +40,23 @@ ProfileRecord CProList::MakeDefaultProfile(std::string_view name) const {
 }
 
 ProfileRecord* CProList::AddProfileCopy(const ProfileRecord& profile) {
-    auto copy = std::make_unique<ProfileRecord>(profile);
-    // Profiles are found by identifier: a copy whose identifier is taken gets a new one.
-    for (int tries = 0; tries < 64 && FindById(copy->Id()) != nullptr; ++tries) {
-        const uint32_t taken = copy->Id();
-        copy->SetId(NewProfileId());
-        DebugLog("Profile identifier 0x%x is taken: 0x%x instead", taken, copy->Id());
+    return Append(std::make_unique<ProfileRecord>(profile));
+}
+
+ProfileRecord* CProList::Append(std::unique_ptr<ProfileRecord> record) {
+    // Profiles are found by identifier: a record whose identifier is taken gets a new one.
+    for (int tries = 0; tries < 64 && FindById(record->Id()) != nullptr; ++tries) {
+        const uint32_t taken = record->Id();
+        record->SetId(NewProfileId());
+        DebugLog("Profile identifier 0x%x is taken: 0x%x instead", taken, record->Id());
     }
-    m_list.push_back(std::move(copy));
+    m_list.push_back(std::move(record));
     return m_list.back().get();
 }
 
 void CProList::Remove(const ProfileRecord* profile) {
     if (m_current == profile) m_current = nullptr;
+    std::erase_if(m_partial, [&](const PartialRecord& p) { return p.record == profile; });
     std::erase_if(m_list, [&](const auto& p) { return p.get() == profile; });
 }
 
@@ -61,6 +65,7 @@ CProList::Detached CProList::Detach(const ProfileRecord* profile) {
     const auto at = std::ranges::find_if(m_list, [&](const auto& p) { return p.get() == profile; });
     if (at == m_list.end()) return detached;
     if (m_current == profile) m_current = nullptr;
+    std::erase_if(m_partial, [&](const PartialRecord& p) { return p.record == profile; });
     detached.index = size_t(at - m_list.begin());
     detached.profile = std::move(*at);
     m_list.erase(at);
@@ -76,6 +81,8 @@ ProfileRecord* CProList::Restore(Detached detached) {
 
 void CProList::Clear() {
     m_list.clear();
+    m_partial.clear();
+    m_loadedInPart = false;
     m_current = nullptr;
 }
 
@@ -128,11 +135,18 @@ std::string CProList::TakeLoadNotice() {
     return std::exchange(m_loadNotice, {});
 }
 
-int CProList::LoadProfiles() {
+int CProList::LoadProfiles(ProfileLoad load) {
+    using profile_layout::kKeyboardAt;  // the header ends where the keyboard settings begin
     const std::string path = ProFilePath();
-    std::vector<uint8_t> buffer;
-    uint64_t size = 0;
-    if (!ReadFileStart(path, kProFileSize, buffer, size)) {
+    // The header of every slot first (616 bytes each), then, for a whole load, the valid slots
+    // straight into their records: no copy of the whole file, and no record for empty slots.
+    std::vector<uint8_t> headers(kMaxProfiles * kKeyboardAt);
+    std::array<FilePiece, kMaxProfiles> pieces;
+    for (size_t slot = 0; slot < kMaxProfiles; ++slot)
+        pieces[slot] = {slot * ProfileRecord::kSize,
+                        std::span(headers).subspan(slot * kKeyboardAt, kKeyboardAt)};
+    FilePieceReader file(path);
+    const auto unreadable = [&] {
         const int err = errno;
         DebugLog("Open pro file err=%d", err);
         // A missing file is a fresh user folder; a file that is there but cannot be read is
@@ -144,26 +158,78 @@ int CProList::LoadProfiles() {
             m_loadNotice =
                 Format("The profiles cannot be read from %s: %s", path.c_str(), std::strerror(err));
         return 0;
-    }
-    if (size != kProFileSize || buffer.size() != kProFileSize) {
+    };
+    if (!file.IsOpen()) return unreadable();
+    if (file.Size() != kProFileSize) {
         DebugLog("Profile has wrong size");
         m_loadNotice = MoveUnusableProFile(
-            path, Format("%llu bytes instead of %zu", (unsigned long long)size, kProFileSize));
+            path,
+            Format("%llu bytes instead of %zu", (unsigned long long)file.Size(), kProFileSize));
         return 0;
     }
-    m_list.clear();
-    m_current = nullptr;
-    int count = 0;
+    if (!file.Read(pieces)) return unreadable();
+    std::vector<std::pair<size_t, std::unique_ptr<ProfileRecord>>> valid;
+    std::vector<FilePiece> records;
     for (size_t slot = 0; slot < kMaxProfiles; ++slot) {
-        const auto bytes = std::span<const uint8_t>(buffer)
-                               .subspan(slot * ProfileRecord::kSize)
-                               .first<ProfileRecord::kSize>();
-        const ProfileRecord r = ProfileRecord::FromBytes(bytes);
-        if (!r.IsValid()) continue;
-        AddProfileCopy(r);
-        ++count;
+        const std::span<const uint8_t> header = pieces[slot].into;
+        if (le::U32(header, profile_layout::kMagicAt) != ProfileRecord::kMagic ||
+            le::U32(header, profile_layout::kIdAt) == 0)
+            continue;
+        auto record = std::make_unique<ProfileRecord>();
+        if (load == ProfileLoad::Whole)
+            records.push_back({slot * ProfileRecord::kSize, record->bytes()});
+        else
+            std::ranges::copy(header, record->bytes().begin());
+        valid.emplace_back(slot, std::move(record));
     }
-    return count;
+    if (!file.Read(records)) return unreadable();
+    Clear();
+    for (auto& [slot, record] : valid) {
+        const uint32_t storedId = record->Id();
+        ProfileRecord* added = Append(std::move(record));
+        if (load == ProfileLoad::Headers) m_partial.push_back({added, slot, storedId});
+    }
+    m_loadedInPart = load == ProfileLoad::Headers;
+    return int(valid.size());
+}
+
+bool CProList::LoadWhole(ProfileRecord& profile) {
+    const auto at = std::ranges::find_if(
+        m_partial, [&](const PartialRecord& p) { return p.record == &profile; });
+    if (at == m_partial.end()) return true;
+    const std::string path = ProFilePath();
+    auto whole = std::make_unique<ProfileRecord>();
+    const FilePiece piece{at->slot * ProfileRecord::kSize, whole->bytes()};
+    uint64_t size = 0;
+    const bool read = ReadFilePieces(path, std::span(&piece, 1), size);
+    const int err = errno;
+    // The header read before must still be the slot's: same identifier, same name.
+    const auto header = [](const ProfileRecord& r) {
+        return r.bytes().first(profile_layout::kKeyboardAt);
+    };
+    ProfileRecord stored = profile;
+    stored.SetId(at->storedId);
+    if (!read || size != kProFileSize || !std::ranges::equal(header(*whole), header(stored))) {
+        DebugLog("Load pro slot %zu err=%d", at->slot, read ? 0 : err);
+        ReportError(
+            Format("The profiles in %s changed while they were read; run the command "
+                   "again.",
+                   path.c_str()));
+        return false;
+    }
+    whole->SetId(profile.Id());  // a copy whose identifier was taken keeps its new one
+    profile = *whole;
+    m_partial.erase(at);
+    return true;
+}
+
+bool CProList::RefuseSaveOfPart() const {
+    if (!m_loadedInPart) return false;
+    DebugLog("Save pro: the profiles were loaded in part");
+    ReportError(
+        Format("The profiles were read in part and are not saved to %s.", ProFilePath().c_str()));
+    errno = EINVAL;
+    return true;
 }
 
 std::vector<uint8_t> CProList::ProImage() const {
@@ -179,9 +245,21 @@ std::vector<uint8_t> CProList::ProImage() const {
     return buffer;
 }
 
+std::vector<std::span<const uint8_t>> CProList::ProPieces() const {
+    static constexpr std::array<uint8_t, ProfileRecord::kSize> kEmptySlot{};
+    std::vector<std::span<const uint8_t>> pieces;
+    for (const auto& p : m_list) {
+        if (pieces.size() == kMaxProfiles) break;
+        if (p->Id() != 0) pieces.push_back(p->bytes());
+    }
+    while (pieces.size() < kMaxProfiles) pieces.push_back(kEmptySlot);
+    return pieces;
+}
+
 bool CProList::SaveProfiles() const {
+    if (RefuseSaveOfPart()) return false;
     const std::string path = ProFilePath();
-    if (!WriteFileAtomically(path, ProImage())) {
+    if (!WriteFileAtomically(path, ProPieces())) {
         const int err = errno;
         DebugLog("Save pro: WriteFile err=%d", err);
         ReportError(
@@ -192,6 +270,7 @@ bool CProList::SaveProfiles() const {
 }
 
 bool CProList::StageSave(FileJournal& journal) const {
+    if (RefuseSaveOfPart()) return false;
     const std::string path = ProFilePath();
     if (!journal.Stage(path, ProImage())) {
         const int err = errno;
@@ -252,9 +331,9 @@ bool CProList::Save() const {
     return false;
 }
 
-ProfileRecord* CProList::OpenProfiles() {
+ProfileRecord* CProList::OpenProfiles(ProfileLoad load) {
     Clear();
-    const int loaded = LoadProfiles();
+    const int loaded = LoadProfiles(load);
     const uint32_t id = ReadCurrentId();
     if (id == 0 || loaded == 0) {
         const std::string sound = gExeDir + "DrvSound.wav";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ using ProfileFiller = std::function<void(ProfileRecord&)>;
 
 constexpr size_t kMaxProfiles = 12;
 constexpr size_t kProFileSize = kMaxProfiles * ProfileRecord::kSize;  // 680688
+
+// How much of each stored record a load reads.
+enum class ProfileLoad {
+    Whole,    // every record whole: the store can be changed and saved
+    Headers,  // the first 616 bytes of each record (magic, identifier, sound path, name); the
+              // rest stays zero until LoadWhole. A store loaded so is never saved.
+};
 
 class CProList {
 public:
@@ -55,7 +63,7 @@ public:
     // A file of the wrong size (or one that cannot be read) is moved aside first, to
     // "pro.dct.bad-<date>-<time>", so the next save does not replace the profiles it may hold;
     // something else of that name (a folder) is left alone. Either leaves a notice.
-    int LoadProfiles();
+    int LoadProfiles(ProfileLoad load = ProfileLoad::Whole);
     // What the user must be told about the last load (where an unusable pro.dct went), once;
     // empty when nothing. The caller shows it when it holds no lock.
     std::string TakeLoadNotice();
@@ -71,12 +79,21 @@ public:
     bool Save() const;
     // The image of pro.dct: the first 12 profiles with a non-zero identifier.
     std::vector<uint8_t> ProImage() const;
+    // The same as its 12 slots: the records themselves, then empty slots.
+    std::vector<std::span<const uint8_t>> ProPieces() const;
     // Stages pro.dct and (with a current profile) curid.dct into a change of several files;
     // a failure is reported.
     bool StageSave(FileJournal& journal) const;
     // Start-up: load, make the default profiles when nothing usable was stored, choose the
     // current profile. Returns the current profile.
-    ProfileRecord* OpenProfiles();
+    ProfileRecord* OpenProfiles(ProfileLoad load = ProfileLoad::Whole);
+    // After a load of the headers: reads the rest of this profile's record from its slot of
+    // pro.dct (nothing for a profile that is whole). False, after a message, when the slot no
+    // longer holds the profile that was loaded (another program saved meanwhile).
+    bool LoadWhole(ProfileRecord& profile);
+    // True from a load of the headers until the list is cleared: saving is refused then, so a
+    // record read in part never replaces a stored one.
+    bool LoadedInPart() const { return m_loadedInPart; }
 
     ProfileRecord* Current() const { return m_current; }
     void SetCurrent(ProfileRecord* profile) { m_current = profile; }
@@ -91,7 +108,20 @@ public:
     static std::string CurIdFilePath();
 
 private:
+    // Appends a record (a new identifier when its own is taken) and returns it.
+    ProfileRecord* Append(std::unique_ptr<ProfileRecord> record);
+    bool RefuseSaveOfPart() const;
+
+    // A record loaded as its header only: its slot, and the identifier stored there.
+    struct PartialRecord {
+        const ProfileRecord* record = nullptr;
+        size_t slot = 0;
+        uint32_t storedId = 0;
+    };
+
     std::vector<std::unique_ptr<ProfileRecord>> m_list;
+    std::vector<PartialRecord> m_partial;
+    bool m_loadedInPart = false;
     ProfileRecord* m_current = nullptr;
     std::string m_loadNotice;
     std::array<ProfileFiller, 3> m_fillers;

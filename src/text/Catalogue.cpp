@@ -1,6 +1,7 @@
 #include "text/Catalogue.h"
 
 #include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 #include "core/TextUtil.h"
@@ -20,6 +21,37 @@ void NoteUse(std::string_view id) {
 TextCatalogue& Table() {
     static TextCatalogue table;
     return table;
+}
+
+// A catalogue left to load at the first text asked for.
+struct PendingCatalogue {
+    std::mutex mutex;
+    std::atomic<bool> pending{false};
+    std::string path;
+    std::function<void()> loaded;
+};
+
+PendingCatalogue& Pending() {
+    static PendingCatalogue pending;
+    return pending;
+}
+
+// The table, loaded first when a load was left for now.
+TextCatalogue& LoadedTable() {
+    PendingCatalogue& p = Pending();
+    if (p.pending.load(std::memory_order_acquire)) {
+        std::function<void()> loaded;
+        {
+            std::lock_guard lock(p.mutex);
+            if (p.pending.load(std::memory_order_relaxed)) {
+                Table().Load(p.path);
+                loaded = std::move(p.loaded);
+                p.pending.store(false, std::memory_order_release);
+            }
+        }
+        if (loaded) loaded();
+    }
+    return Table();
 }
 
 // Enters the first "config" element below the root; false when there is none.
@@ -68,23 +100,35 @@ const std::string& TextCatalogue::Slot(size_t slot) const {
 }
 
 bool LoadTextCatalogue(const std::string& path) {
+    PendingCatalogue& p = Pending();
+    std::lock_guard lock(p.mutex);
+    p.pending.store(false, std::memory_order_release);
+    p.loaded = nullptr;
     return Table().Load(path);
+}
+
+void LoadTextCatalogueWhenUsed(const std::string& path, std::function<void()> loaded) {
+    PendingCatalogue& p = Pending();
+    std::lock_guard lock(p.mutex);
+    p.path = path;
+    p.loaded = std::move(loaded);
+    p.pending.store(true, std::memory_order_release);
 }
 
 const std::string& Tc(std::string_view id) {
     NoteUse(id);
-    return Table().Text(id);
+    return LoadedTable().Text(id);
 }
 
 const std::string& TcNum(std::string_view stem, int n) {
     std::string id(stem);
     id += std::to_string(n);
     NoteUse(id);
-    return Table().Text(id);
+    return LoadedTable().Text(id);
 }
 
 const TextCatalogue& CaptionTable() {
-    return Table();
+    return LoadedTable();
 }
 
 void SetTextUseRecorder(TextUseRecorder* recorder) {

@@ -2,6 +2,7 @@
 // The caption table: the texts of the selected language's catalogue (text.xml), one slot per
 // text id. Every slot is empty until a catalogue is loaded; a reload overwrites all of them.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,13 @@ private:
 // the empty text: the look-up every slot is filled with.
 std::u16string LookUpText(XmlDocument& document, std::string_view group, std::string_view id);
 
-// Loads the program's caption table from path; false when the file could not be read.
+// Loads the program's caption table from path; false when the file could not be read. It
+// replaces a catalogue that LoadTextCatalogueWhenUsed left to load.
 bool LoadTextCatalogue(const std::string& path);
+// Leaves the catalogue at path to be loaded when a text is first asked for (Tc, TcNum,
+// CaptionTable, from any thread); `loaded` runs right after that load. A command that may
+// never need a text does not pay for reading the catalogue.
+void LoadTextCatalogueWhenUsed(const std::string& path, std::function<void()> loaded = {});
 // The text of an id ("tc_ok", "tc_msg15"); empty for an id the catalogue does not have.
 const std::string& Tc(std::string_view id);
 // A member of a numbered family: TcNum("tc_msg", 15) is Tc("tc_msg15").

@@ -61,6 +61,19 @@ TEST(WriteFileAtomically, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), n);
 }
 
+TEST(WriteFileAtomically, WritesPiecesOneAfterTheOther) {
+    test::TempDir dir;
+    const std::string path = dir.Write("target", "old");
+    const std::vector<uint8_t> a{'a', 'b'}, none, c{'c'};
+    const std::vector<std::span<const uint8_t>> pieces{a, none, c, a};
+    ASSERT_TRUE(WriteFileAtomically(path, pieces));
+    EXPECT_EQ(dir.Read("target"), "abcab");
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "target");  // no temporary
+
+    EXPECT_FALSE(WriteFileAtomically(dir.path() + "gone/target", pieces));
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(ReadFileStart, ReadsRegularFilesOnlyAndNoMoreThanAsked) {
     test::TempDir dir;
     const std::string regular = dir.Write("regular", "0123456789");
@@ -82,6 +95,42 @@ TEST(ReadFileStart, ReadsRegularFilesOnlyAndNoMoreThanAsked) {
         EXPECT_EQ(errno, c.err);
         std::string whole;
         EXPECT_FALSE(ReadWholeFile(dir.path() + c.name, whole));
+    }
+}
+
+TEST(ReadFilePieces, ReadsThePiecesOfARegularFileOnlyWhenItHoldsThemAll) {
+    test::TempDir dir;
+    const std::string regular = dir.Write("regular", "0123456789");
+    std::string first(3, '-'), second(2, '-');
+    auto piece = [](uint64_t at, std::string& into) {
+        return FilePiece{at, std::span(reinterpret_cast<uint8_t*>(into.data()), into.size())};
+    };
+    uint64_t size = 0;
+    const std::vector<FilePiece> pieces{piece(1, first), piece(8, second)};
+    ASSERT_TRUE(ReadFilePieces(regular, pieces, size));
+    EXPECT_EQ(first, "123");
+    EXPECT_EQ(second, "89");
+    EXPECT_EQ(size, 10u);
+
+    // A piece past the end: nothing is read, and the size tells why.
+    first = "---";
+    second = "---";
+    const std::vector<FilePiece> tooFar{piece(0, first), piece(8, second)};
+    ASSERT_TRUE(ReadFilePieces(regular, tooFar, size));
+    EXPECT_EQ(first, "---");
+    EXPECT_EQ(second, "---");
+    EXPECT_EQ(size, 10u);
+
+    ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.path() + "folder");
+    struct Case {
+        const char* name;
+        int err;
+    };
+    for (const Case& c : {Case{"fifo", EINVAL}, Case{"folder", EISDIR}, Case{"missing", ENOENT}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReadFilePieces(dir.path() + c.name, pieces, size));  // a FIFO never waits
+        EXPECT_EQ(errno, c.err);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/startup/VorlynApp.h"
 #include "platform/SingleInstance.h"
 #include "support/TestSupport.h"
+#include "text/Catalogue.h"
 
 namespace {
 
@@ -51,6 +52,30 @@ TEST(Startup, EmptyVersionLeavesTheCaptionEmpty) {
     app.InitInstance(p.Options());
     EXPECT_EQ(gVar.szVerCaption, "");
     EXPECT_NE(p.debugger.lines()[1].find("Ver=, Title="), std::string::npos);
+}
+
+// The tools' start-up leaves the catalogue until a text is asked for; the version caption
+// comes with it. Without a title in cfg.ini the catalogue gives the title at once.
+TEST(Startup, TextsWhenUsedReadTheCatalogueAtTheFirstText) {
+    const std::string catalogue =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><config><tc_title>Cat title</tc_title>"
+        "<tc_version>Version</tc_version><tc_ok>OK</tc_ok></config></root>";
+    for (const bool titled : {true, false}) {
+        SCOPED_TRACE(titled);
+        Product p(std::string("[OPT]\nappdir=Vorlyn\nMacProtocol=1\nVer=1.2\n") +
+                  (titled ? "Title=Vorlyn Test\n" : ""));
+        p.data.Write("text.xml", catalogue);  // no language list: the one beside cfg.ini
+        gVar.szVerCaption.clear();
+        CVorlynApp app;
+        StartupOptions options = p.Options();
+        options.textsWhenUsed = true;
+        ASSERT_TRUE(app.StartCore(options));
+        EXPECT_EQ(gVar.pszTitle, titled ? "Vorlyn Test" : "Cat title");
+        EXPECT_EQ(gVar.szVerCaption, titled ? "" : "Version 1.2");
+        EXPECT_EQ(Tc("tc_ok"), "OK");
+        EXPECT_EQ(gVar.szVerCaption, "Version 1.2");
+        EXPECT_EQ(gVar.pszTitle, titled ? "Vorlyn Test" : "Cat title");
+    }
 }
 
 TEST(Startup, SecondInstanceAsksTheFirstToShowItself) {

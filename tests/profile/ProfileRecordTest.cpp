@@ -133,6 +133,19 @@ TEST(ProfileId, NoValueComesTwiceInARun) {
     for (int i = 0; i < 60; ++i) EXPECT_TRUE(seen.insert(NewProfileId()).second) << i;
 }
 
+// Identifiers made at once (for profiles only shown) share the run's record of values handed
+// out: many in the same millisecond still differ, from each other and from paused ones.
+TEST(ProfileId, IdentifiersWithoutThePauseNeverRepeatAValueOfTheRun) {
+    std::set<uint32_t> seen;
+    seen.insert(NewProfileId());
+    for (int i = 0; i < 40; ++i) {
+        const uint32_t id = ProfileIdWithoutPause();
+        EXPECT_NE(id, 0u) << i;
+        EXPECT_TRUE(seen.insert(id).second) << i;
+    }
+    EXPECT_TRUE(seen.insert(NewProfileId()).second);
+}
+
 }  // namespace
 
 namespace {

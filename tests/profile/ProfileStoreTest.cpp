@@ -127,6 +127,100 @@ TEST_F(ProfileStoreTest, FilesOfTheWrongSizeLoadNothingAndAreMovedAside) {
     }
 }
 
+// A save writes the records themselves, slot by slot, as the image of the file holds them.
+TEST_F(ProfileStoreTest, ThePiecesOfASaveAreTheImageOfTheFile) {
+    store.AddProfileCopy(NoisyProfile(0x101));
+    store.AddProfileCopy(MakeProfile(0, "unsaved"));
+    store.AddProfileCopy(NoisyProfile(0x303));
+    const auto pieces = store.ProPieces();
+    ASSERT_EQ(pieces.size(), kMaxProfiles);
+    std::vector<uint8_t> joined;
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece.size(), ProfileRecord::kSize);
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(joined, store.ProImage());
+    ASSERT_TRUE(store.SaveProfiles());
+    EXPECT_EQ(ReadBytes("pro.dct"), store.ProImage());
+}
+
+// `vorlynctl profiles` needs the names only: a load of the headers reads 616 bytes of each
+// slot, and a profile it shows whole is read from its slot afterwards.
+TEST_F(ProfileStoreTest, AHeaderLoadReadsNamesAndLoadWholeTheRestOfOneSlot) {
+    ProfileRecord badMagic = NoisyProfile(0x202);
+    badMagic.SetMagic(0);
+    ProfileRecord first = NoisyProfile(0x101), third = NoisyProfile(0x303);
+    first.SetName("First");
+    third.SetName("Third");
+    const std::vector<uint8_t> image = ProImage({first, badMagic, third});
+    WriteBytes("pro.dct", image);
+
+    ASSERT_EQ(store.LoadProfiles(ProfileLoad::Headers), 2);
+    EXPECT_TRUE(store.LoadedInPart());
+    ASSERT_EQ(store.At(0)->Name(), "First");
+    ASSERT_EQ(store.At(1)->Name(), "Third");
+    EXPECT_EQ(store.At(1)->Id(), 0x303u);
+    EXPECT_EQ(store.At(1)->SoundPath(), third.SoundPath());
+    const auto rest = store.At(1)->bytes().subspan(profile_layout::kKeyboardAt);
+    EXPECT_TRUE(std::ranges::all_of(rest, [](uint8_t b) { return b == 0; }));
+
+    ASSERT_TRUE(store.LoadWhole(*store.At(1)));
+    EXPECT_EQ(*store.At(1), third);
+    ASSERT_TRUE(store.LoadWhole(*store.At(1)));  // whole already: nothing to read
+    EXPECT_EQ(*store.At(1), third);
+
+    // A store read in part is never saved, even once every record in it is whole.
+    ASSERT_TRUE(store.LoadWhole(*store.At(0)));
+    EXPECT_EQ(*store.At(0), first);
+    store.SetCurrent(store.At(0));
+    EXPECT_FALSE(store.SaveProfiles());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadBytes("pro.dct"), image);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "curid.dct"));
+    EXPECT_EQ(messages.messages().size(), 2u);
+
+    // A whole load makes it an ordinary store again.
+    ASSERT_EQ(store.LoadProfiles(), 2);
+    EXPECT_FALSE(store.LoadedInPart());
+    EXPECT_TRUE(store.SaveProfiles());
+}
+
+TEST_F(ProfileStoreTest, LoadWholeRefusesASlotThatChangedSinceItsHeaderWasRead) {
+    WriteBytes("pro.dct", ProImage({NoisyProfile(0x101), NoisyProfile(0x202)}));
+    ASSERT_EQ(store.LoadProfiles(ProfileLoad::Headers), 2);
+    const ProfileRecord header = *store.At(1);
+    WriteBytes("pro.dct", ProImage({NoisyProfile(0x101), NoisyProfile(0x909)}));
+    EXPECT_FALSE(store.LoadWhole(*store.At(1)));
+    EXPECT_EQ(*store.At(1), header);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_NE(messages.messages()[0].text.find("changed while they were read"), std::string::npos);
+
+    std::filesystem::remove(dir.path() + "pro.dct");
+    EXPECT_FALSE(store.LoadWhole(*store.At(1)));
+}
+
+TEST_F(ProfileStoreTest, AHeaderLoadGivesATakenIdentifierANewOneAndKeepsItWhole) {
+    const ProfileRecord a = NoisyProfile(0x888), b = NoisyProfile(0x888);
+    WriteBytes("pro.dct", ProImage({a, b}));
+    ASSERT_EQ(store.LoadProfiles(ProfileLoad::Headers), 2);
+    ProfileRecord& second = *store.At(1);
+    const uint32_t newId = second.Id();
+    EXPECT_NE(newId, 0x888u);
+    ASSERT_TRUE(store.LoadWhole(second));
+    EXPECT_EQ(second.Id(), newId);
+    ProfileRecord expected = b;
+    expected.SetId(newId);
+    EXPECT_EQ(second, expected);
+}
+
+TEST_F(ProfileStoreTest, AHeaderLoadMovesAFileOfTheWrongSizeAsideToo) {
+    WriteBytes("pro.dct", std::vector<uint8_t>(kProFileSize - 1, 0));
+    EXPECT_EQ(store.LoadProfiles(ProfileLoad::Headers), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "pro.dct"));
+    EXPECT_EQ(AsideFiles(dir.path()).size(), 1u);
+    EXPECT_FALSE(store.TakeLoadNotice().empty());
+}
+
 TEST_F(ProfileStoreTest, AFolderNamedLikeTheProfilesIsReportedAndLeftAlone) {
     std::filesystem::create_directory(dir.path() + "pro.dct");
     WriteBytes("pro.dct/inside", std::vector<uint8_t>{1});

@@ -150,3 +150,29 @@ TEST(Catalogue, ProgramTableIsReloadedOnLanguageChange) {
     EXPECT_FALSE(LoadTextCatalogue(dir.path() + "Text/French/text.xml"));
     EXPECT_EQ(Tc("tc_ok"), "");
 }
+
+TEST(Catalogue, ACatalogueLeftForLaterIsReadAtTheFirstTextAskedFor) {
+    test::TempDir dir;
+    const std::string english = dir.Write(
+        "en.xml", Catalogue("<config><tc_ok>OK</tc_ok><tc_msg15>Levels</tc_msg15></config>"));
+    const std::string other =
+        dir.Write("other.xml", Catalogue("<config><tc_ok>Fine</tc_ok></config>"));
+    ASSERT_TRUE(LoadTextCatalogue(other));
+    int loads = 0;
+    LoadTextCatalogueWhenUsed(english, [&] {
+        ++loads;
+        EXPECT_EQ(Tc("tc_ok"), "Okay");  // the table is loaded when this runs
+    });
+    EXPECT_EQ(loads, 0);
+    dir.Write("en.xml", Catalogue("<config><tc_ok>Okay</tc_ok></config>"));  // read when used
+    EXPECT_EQ(Tc("tc_msg15"), "");
+    EXPECT_EQ(Tc("tc_ok"), "Okay");
+    EXPECT_EQ(TcNum("tc_msg", 15), "");
+    EXPECT_EQ(loads, 1);
+
+    // An explicit load replaces one left for later; its hook never runs.
+    LoadTextCatalogueWhenUsed(english, [&] { ++loads; });
+    ASSERT_TRUE(LoadTextCatalogue(other));
+    EXPECT_EQ(CaptionTable().Text("tc_ok"), "Fine");
+    EXPECT_EQ(loads, 1);
+}

@@ -190,6 +190,23 @@ protected:
     test::TempDir data, user, files;
 };
 
+// A fresh folder lists the default profiles made in memory, each with its own identifier, and
+// stores none of them.
+TEST_F(VorlynctlProfiles, AFreshFolderListsDefaultsWithIdentifiersOfTheirOwn) {
+    const test::RunResult r = Ctl({"profiles", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = Json::Parse(r.out);
+    const Json& list = j["profiles"];
+    ASSERT_EQ(list.items.size(), 2u);  // ProfileNum=2
+    EXPECT_EQ(list[0]["name"].text, "1");  // no catalogue here: tc_proname is empty
+    EXPECT_NE(list[0]["id"].number, 0);
+    EXPECT_NE(list[1]["id"].number, 0);
+    EXPECT_NE(list[0]["id"].number, list[1]["id"].number);
+    EXPECT_EQ(j["current"].number, list[0]["id"].number);
+    EXPECT_FALSE(std::filesystem::exists(user.path() + "pro.dct"));
+    EXPECT_FALSE(std::filesystem::exists(user.path() + "curid.dct"));
+}
+
 TEST_F(VorlynctlProfiles, AddRenameSelectAndDeleteActOnTheUserFolder) {
     auto r = Ctl({"profiles", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -370,7 +387,7 @@ TEST_F(VorlynctlProfiles, ShowPrintsEachStoredFieldUnderItsKey) {
     EditStoredProfile("Edited", EditEveryGroup);
     const std::string storedBefore = user.Read("pro.dct");
 
-    const test::RunResult r = Ctl({"profile", "show", "EDITED"});
+    const test::RunResult r = Ctl({"profile", "show", "EDITED", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = Json::Parse(r.out);
     EXPECT_EQ(j["name"].text, "Edited");
@@ -473,16 +490,42 @@ TEST_F(VorlynctlProfiles, ShowPrintsEachStoredFieldUnderItsKey) {
     EXPECT_EQ(entry["mask"].number, 0x45);
 
     // --mode prints that mode block alone.
-    const test::RunResult one = Ctl({"profile", "show", "--mode", "1", "Edited"});
+    const test::RunResult one = Ctl({"profile", "show", "--mode", "1", "Edited", "--json"});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(Json::Parse(one.out), m);
 
     EXPECT_EQ(user.Read("pro.dct"), storedBefore);  // showing writes nothing
 }
 
+// Without --json: a line about the profile, then a row per mode block.
+TEST_F(VorlynctlProfiles, ShowPrintsATableOfTheModesByDefault) {
+    ASSERT_EQ(Ctl({"profile", "add", "Edited"}).exitCode, 0);
+    EditStoredProfile("Edited", EditEveryGroup);
+    const std::string storedBefore = user.Read("pro.dct");
+    const uint32_t id =
+        uint32_t(Json::Parse(Ctl({"profile", "show", "edited", "--json"}).out)["id"].number);
+
+    const test::RunResult r = Ctl({"profile", "show", "edited"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string header = "Edited (id " + std::to_string(id) +
+                               "): mode 2 in use, sensor 0x3389, sound /snd/\"click\".wav\n";
+    EXPECT_EQ(r.out, header +
+                         "MODE  RATE        DPI LEVELS      LIFT-OFF  LIGHTING  KEY SET\n"
+                         "1     1000 Hz     none            0.0 mm    effect 1  1\n"
+                         "2     250 Hz      0 0 0 1600x800  off       effect 6  3\n"
+                         "3     code 0x300  none            0.0 mm    effect 1  1\n");
+
+    const test::RunResult one = Ctl({"profile", "show", "--mode", "1", "Edited"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.out, header +
+                           "MODE  RATE    DPI LEVELS      LIFT-OFF  LIGHTING  KEY SET\n"
+                           "2     250 Hz  0 0 0 1600x800  off       effect 6  3\n");
+    EXPECT_EQ(user.Read("pro.dct"), storedBefore);  // showing writes nothing
+}
+
 // The keys are what scripts read: their names and order are kept.
 TEST_F(VorlynctlProfiles, ShowKeepsItsKeysInTheirDocumentedOrder) {
-    const test::RunResult r = Ctl({"profile", "show"});
+    const test::RunResult r = Ctl({"profile", "show", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = Json::Parse(r.out);
     const Json& mode = j["mouse"]["modes"][0];
@@ -515,7 +558,7 @@ TEST_F(VorlynctlProfiles, ShowWithoutNameShowsTheCurrentProfile) {
     ASSERT_EQ(Ctl({"profile", "add", "Second"}).exitCode, 0);
     for (const std::string name : {"First", "Second"}) {
         ASSERT_EQ(Ctl({"profile", "select", name}).exitCode, 0);
-        const test::RunResult r = Ctl({"profile", "show"});
+        const test::RunResult r = Ctl({"profile", "show", "--json"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(Json::Parse(r.out)["name"].text, name);
     }

@@ -66,7 +66,7 @@ protected:
     }
 
     Json ShowMode(int index) {
-        const auto r = Ctl({"profile", "show", "--mode", std::to_string(index)}, false);
+        const auto r = Ctl({"profile", "show", "--mode", std::to_string(index), "--json"}, false);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return Json::parse(r.out);
     }

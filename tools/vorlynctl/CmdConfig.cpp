@@ -13,6 +13,7 @@
 #include "core/GlobalVar.h"
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "text/Catalogue.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ int RunConfig(const CommandLine& cl, bool json) {
     // The log of a configuration check goes nowhere: only the messages matter here.
     SetDebuggerSink([](std::string_view) {});
     const bool started = StartCore(cl);
+    // The captions in gVar come from the catalogue, which the tool reads when first asked.
+    if (started) CaptionTable();
     SetMessageReporter({});
     if (!started) {
         std::fprintf(stderr, "vorlynctl: no program folder found\n");

@@ -37,7 +37,11 @@ ProfileRecord* Named(ProfileSession& s, const std::string& name) {
 
 int ListProfiles(const CommandLine& cl, bool json) {
     ProfileSession s;
-    if (!s.Open(cl, {})) return s.Failure();
+    SessionOptions options;
+    options.profiles = ProfileLoad::Headers;  // names and identifiers are all it shows
+    options.macros = false;
+    if (!s.Open(cl, options)) return s.Failure();
+    s.Unlock();
     Json list = Json::array();
     Table table({"CURRENT", "NAME", "ID"});
     for (size_t i = 0; i < s.store.Count(); ++i) {
@@ -141,12 +145,12 @@ void AddProfileCommands(CLI::App& app, Cli& cli) {
         ->add_option("NAME", a->name, "the profile")
         ->required();
 
-    auto* show = profile->add_subcommand("show", "print a profile's fields as JSON");
+    auto* show = profile->add_subcommand("show", "print a profile's settings");
     show->add_option("NAME", a->show.name, "the profile (default: the current one)");
     show->add_option("--mode", a->show.mode, "only mode block N (0 to 2, the index of mouse.modes)")
         ->type_name("N")
         ->check(CLI::Range(0, 2));
-    show->add_flag("--json", a->json, "print JSON (the only form of this command)");
+    show->add_flag("--json", a->show.json, "print every field as JSON");
     show->callback([&cli, a] { cli.exitCode = ShowProfile(cli.cl, a->show); });
 
     auto* exp =

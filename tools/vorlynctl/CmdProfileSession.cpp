@@ -12,6 +12,7 @@
 #include "device/mouse/DesktopPointer.h"
 #include "platform/SystemPointerSettings.h"
 #include "profile/MouseDefaults.h"
+#include "profile/ProfileId.h"
 
 void PrintError(const std::string& text) {
     std::fprintf(stderr, "vorlynctl: %s\n", text.c_str());
@@ -91,11 +92,21 @@ bool ProfileSession::Open(const CommandLine& cl, const SessionOptions& options) 
     };
     // The same defaults as the window's.
     InstallProfileFillers(store, [this] { return Pointer(); });
-    store.OpenProfiles();
-    if (const std::string notice = store.TakeLoadNotice(); !notice.empty()) PrintError(notice);
+    const bool headers =
+        options.access == FolderAccess::Read && options.profiles == ProfileLoad::Headers;
+    // A reading command stores none of the default profiles it may make for a fresh folder:
+    // their identifiers need not wait for the pause that keeps stored ones apart.
+    const bool reading = options.access == FolderAccess::Read;
+    if (reading) SetProfileIdSource(ProfileIdWithoutPause);
+    store.OpenProfiles(headers ? ProfileLoad::Headers : ProfileLoad::Whole);
+    if (reading) SetProfileIdSource(nullptr);
     macros = std::make_unique<CMacroStore>(CurrentMacroKey());
-    macros->LoadAll();
-    if (options.access == FolderAccess::Read) m_lock.reset();
+    if (options.macros) macros->LoadAll();
+    if (options.access == FolderAccess::Read && !headers) m_lock.reset();
+    if (const std::string notice = store.TakeLoadNotice(); !notice.empty()) {
+        if (headers) m_lock.reset();  // the notice is shown without the lock
+        PrintError(notice);
+    }
     return true;
 }
 

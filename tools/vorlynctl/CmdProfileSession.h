@@ -28,6 +28,11 @@ enum class FolderAccess {
 struct SessionOptions {
     std::optional<bool> answer;  // --yes / --no
     FolderAccess access = FolderAccess::Read;
+    // A command that only reads the profiles' names (and perhaps one whole profile, with
+    // LoadWhole) loads the headers of pro.dct; only with Read. The shared lock is then held
+    // until Unlock() or the end of the session, so a later LoadWhole reads the same file.
+    ProfileLoad profiles = ProfileLoad::Whole;
+    bool macros = true;  // load the macro folders (false: `macros` stays empty)
 };
 
 class ProfileSession {
@@ -40,8 +45,11 @@ public:
     // A setting command's session: true when it may write the folder, else false after the
     // message that the window runs.
     bool MayChange() const;
-    // Lets the folder's lock go once everything was written.
+    // Lets the folder's lock go once everything was written (or read).
     void Unlock() { m_lock.reset(); }
+    // The whole record of a profile of a session that loaded the headers; false after a
+    // message (exit code 1).
+    bool LoadWhole(ProfileRecord& profile) { return store.LoadWhole(profile); }
 
     ProfileSession();
     ~ProfileSession();
@@ -64,11 +72,13 @@ private:
     int m_failure = exit_code::kUsage;
 };
 
-// profile show [NAME] [--mode N]: prints a profile's fields as JSON; the store is only read.
-// Exit code 0, 1 when the profile does not exist, 2 for bad arguments.
+// profile show [NAME] [--mode N] [--json]: prints a profile's settings as a table, or its
+// fields as JSON; the store is only read. Exit code 0, 1 when the profile does not exist, 2 for
+// bad arguments.
 struct ShowArgs {
     std::string name;         // empty: the current profile
     std::optional<int> mode;  // --mode N (0 to 2): only that mode block
+    bool json = false;
 };
 int ShowProfile(const CommandLine& cl, const ShowArgs& args);
 

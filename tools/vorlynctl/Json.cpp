@@ -3,10 +3,15 @@
 #include <cctype>
 
 std::string ColourText(uint32_t colour) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
-                  (colour >> 16) & 0xFF);
-    return buf;
+    // A profile holds hundreds of colours: formatted by hand, not through printf.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "#000000";
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t byte = (colour >> (8 * i)) & 0xFF;
+        text[size_t(1 + 2 * i)] = kDigits[byte >> 4];
+        text[size_t(2 + 2 * i)] = kDigits[byte & 0xF];
+    }
+    return text;
 }
 
 bool ParseColourText(const std::string& text, uint32_t& colour) {

@@ -8,5 +8,6 @@ bool StartCore(const CommandLine& cl) {
     StartupOptions options;
     options.dataDir = cl.dataDir;
     options.userDir = cl.userDir;
+    options.textsWhenUsed = true;  // most commands show no text of the catalogue
     return app.StartCore(options);
 }

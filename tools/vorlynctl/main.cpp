@@ -3,10 +3,15 @@
 //   An unknown command or option, a missing or surplus argument: a message naming it on
 //   standard error and exit code 2.
 
+#include <sys/prctl.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "Commands.h"
 #include "CtlClock.h"
@@ -74,6 +79,51 @@ int Refuse(const CLI::App& app, const CLI::ParseError& e, int argc, char** argv)
     return exit_code::kUsage;
 }
 
+// The commands in the order the usage lists them, with the words each one adds.
+struct CommandFamily {
+    std::array<std::string_view, 2> words;
+    void (*add)(CLI::App&, Cli&);
+};
+constexpr CommandFamily kFamilies[] = {
+    {{"config"}, AddConfigCommand},
+    {{"ini"}, AddIniCommand},
+    {{"text"}, AddTextCommand},
+    {{"hid-parse"}, AddHidParseCommand},
+    {{"devices"}, AddDevicesCommand},
+    {{"info"}, AddInfoCommand},
+    {{"profiles", "profile"}, AddProfileCommands},
+    {{"keycfg"}, AddKeycfgCommand},
+    {{"macros", "macro"}, AddMacroCommands},
+    {{"apply", "mode"}, AddApplyCommands},
+    {{"pointer"}, AddPointerCommand},
+    {{"dpi"}, AddDpiCommand},
+    {{"rate", "debounce"}, AddRateCommands},
+    {{"lighting"}, AddLightingCommand},
+    {{"liftoff"}, AddLiftOffCommand},
+    {{"button"}, AddButtonCommand},
+    {{"udev-rule"}, AddUdevRuleCommand},
+};
+
+// The command of the line: its first word that is neither an option nor the value of a global
+// option (only global options may come before the command).
+std::string_view CommandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--data-dir" || word == "--user-dir")
+            ++i;
+        else if (!word.starts_with("-"))
+            return word;
+    }
+    return {};
+}
+
+const CommandFamily* FamilyOf(std::string_view word) {
+    if (word.empty()) return nullptr;
+    for (const CommandFamily& family : kFamilies)
+        if (std::ranges::find(family.words, word) != family.words.end()) return &family;
+    return nullptr;
+}
+
 void ReportTiming(std::chrono::steady_clock::time_point start) {
     const double wall =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -86,6 +136,10 @@ void ReportTiming(std::chrono::steady_clock::time_point start) {
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
+    // A setting command sleeps through dozens of the protocol's short pauses: the kernel's
+    // default slack on each wake-up (50 us) would add milliseconds to every change. Threads
+    // started later inherit this.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Cli cli;
     CLI::App app("Reads and changes the profiles and settings of the Vorlyn mouse.", "vorlynctl");
     app.set_version_flag("--version", "vorlynctl " VORLYN_VERSION);
@@ -98,23 +152,12 @@ int main(int argc, char** argv) {
         "2 bad arguments, 4 no device found.\nSee vorlynctl(1).");
     AddGlobalOptions(app, cli.cl);
 
-    AddConfigCommand(app, cli);
-    AddIniCommand(app, cli);
-    AddTextCommand(app, cli);
-    AddHidParseCommand(app, cli);
-    AddDevicesCommand(app, cli);
-    AddInfoCommand(app, cli);
-    AddProfileCommands(app, cli);
-    AddKeycfgCommand(app, cli);
-    AddMacroCommands(app, cli);
-    AddApplyCommands(app, cli);
-    AddPointerCommand(app, cli);
-    AddDpiCommand(app, cli);
-    AddRateCommands(app, cli);
-    AddLightingCommand(app, cli);
-    AddLiftOffCommand(app, cli);
-    AddButtonCommand(app, cli);
-    AddUdevRuleCommand(app, cli);
+    // Building a command's parser costs more than many commands' work: a line that names a
+    // command gets that command's parser only; without one (--help, an unknown word) all are
+    // built, so the usage and the messages list every command.
+    const CommandFamily* named = FamilyOf(CommandWord(argc, argv));
+    for (const CommandFamily& family : kFamilies)
+        if (!named || named == &family) family.add(app, cli);
 
     try {
         app.parse(argc, argv);

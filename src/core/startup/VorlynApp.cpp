@@ -119,12 +119,21 @@ bool CVorlynApp::StartCore(const StartupOptions& options) {
     ReadLists(cfg, IniFile::Load(LangIniPath()));
     FixSkinDirForRun();
 
-    LoadTextCatalogue(TextCataloguePath());
-    gVar.pszTitle = gVar.szTitle.empty() ? Tc("tc_title") : gVar.szTitle;
+    const auto captions = [] {
+        gVar.pszTitle = gVar.szTitle.empty() ? Tc("tc_title") : gVar.szTitle;
+        if (!gVar.szVer.empty())
+            gVar.szVerCaption =
+                CutToBuffer(Format("%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str()), 50);
+    };
+    // The launch line names the title: without one in cfg.ini it needs the catalogue now.
+    if (options.textsWhenUsed && !gVar.szTitle.empty()) {
+        gVar.pszTitle = gVar.szTitle;
+        LoadTextCatalogueWhenUsed(TextCataloguePath(), captions);
+    } else {
+        LoadTextCatalogue(TextCataloguePath());
+        captions();
+    }
     LogLaunch();
-    if (!gVar.szVer.empty())
-        gVar.szVerCaption =
-            CutToBuffer(Format("%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str()), 50);
     return true;
 }
 

@@ -14,6 +14,10 @@ struct StartupOptions {
     std::string userDir;  // overrides the per-user folder (--user-dir, VORLYN_USER_DIR)
     std::string lockDir;  // folder of the single-instance lock (the runtime folder by default)
     bool singleInstance = true;
+    // The catalogue is read when a text is first asked for, and the version caption
+    // (gVar.szVerCaption) is set then: for the command-line tools, most of whose commands never
+    // show a text. Without a title in cfg.ini the catalogue is read at once (the title is).
+    bool textsWhenUsed = false;
 };
 
 // The steps that belong to the user interface; each may be empty (headless start-up).

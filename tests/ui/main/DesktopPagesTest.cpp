@@ -1,7 +1,7 @@
 // The DPI and settings pages of the real program on a virtual X display with a window manager,
 // driven with real clicks and drags against the device simulator. Each step is checked where
 // it lands: the UI map, the requests in Log.txt, the simulator's blocks and, after exit, the
-// saved profile as `vorlynctl profile show` prints it.
+// saved profile as `vorlynctl profile show --json` prints it.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>

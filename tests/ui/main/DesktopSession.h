@@ -414,11 +414,11 @@ public:
         return {};
     }
 
-    // The current profile as `vorlynctl profile show` prints it (nothing when the command
+    // The current profile as `vorlynctl profile show --json` prints it (nothing when the command
     // fails or prints no JSON).
     std::optional<QJsonDocument> ProfileShow() {
         const auto r = RunTool({BinDir() + "/vorlynctl", "--data-dir", DataDir(), "--user-dir",
-                                UserDir(), "profile", "show"},
+                                UserDir(), "profile", "show", "--json"},
                                {}, 20000);
         if (r.exitCode != 0) return std::nullopt;
         QJsonParseError error{};
