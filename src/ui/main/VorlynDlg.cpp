@@ -104,6 +104,19 @@ void NameControls(CVorlynDlg& window) {
     for (const auto& [button, name] : kNames) window.ButtonAt(button).setObjectName(name);
 }
 
+// The home page's address as its link shows it: without the scheme and the closing slash, which
+// take room and tell the reader nothing ("https://www.vorlyn.example/" shows
+// "www.vorlyn.example"); a click opens the whole address.
+std::string AddressCaption(std::string address) {
+    for (const char* scheme : {"https://", "http://"})
+        if (address.starts_with(scheme)) {
+            address.erase(0, std::string_view(scheme).size());
+            break;
+        }
+    while (address.size() > 1 && address.back() == '/') address.pop_back();
+    return address;
+}
+
 }  // namespace
 
 CVorlynDlg::CVorlynDlg(MainWindowServices services, QWidget* parent)
@@ -429,7 +442,7 @@ void CVorlynDlg::CreateButtons() {
     if (!gVar.rcHomePageBtn.IsZero()) {
         sheet(m_btnHome, ToQRect(gVar.rcHomePageBtn), CPngBtn::kPush, "");
     } else {
-        sheet(m_btnHome, m_rcHome, CPngBtn::kPush, Tc("tc_web"));
+        sheet(m_btnHome, m_rcHome, CPngBtn::kPush, AddressCaption(Tc("tc_web")));
         if (Tc("tc_web").empty()) m_btnHome.hide();
     }
     if (!gVar.rcWebFacebook.IsZero())
@@ -1025,7 +1038,8 @@ void CVorlynDlg::ReloadTexts() {
     m_btnRestore.SetCaption(Tc("tc_restore"));
     // Captions copied from the catalogue when the buttons were made.
     ShowDevState();
-    if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated()) m_btnHome.SetCaption(Tc("tc_web"));
+    if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated())
+        m_btnHome.SetCaption(AddressCaption(Tc("tc_web")));
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str());
     gVar.szVerCaption = std::string(caption).substr(0, 49);

@@ -131,6 +131,8 @@ public:
     void OnAddProfile();
     void OnDeleteProfile();
     void OnProfileMenu();
+    // The notice's line naming an on-board mode (as the mouse reports it).
+    std::string ModeLine(int mode) const;
     void OnProfileMenuChoice(int id, int tag);
     void OnRenameProfile();
     void OnExportProfile();
@@ -311,7 +313,6 @@ private:
     void FollowSensor(uint32_t builtFor);
     void AfterRemoval();
     void ApplyRateCode(int code);
-    std::string ModeLine(int mode) const;
     std::pair<std::string, std::string> DpiTexts(const ProfileRecord& profile, int mode,
                                                  int level) const;
 
