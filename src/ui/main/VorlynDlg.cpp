@@ -1091,8 +1091,7 @@ void CVorlynDlg::PaintTexts(QPainter& p, const QRect& area) {
             const bool shown = m_btnMode[i].isVisibleTo(this);
             if (!shown && gVar.ms.nShowOnlyModeString == 0) continue;
             if (!m_btnMode[i].IsCreated()) continue;
-            const QRect b = m_rcMode[i];
-            const QRect r(b.right() + 1 + 6, b.top() + 2, 200, b.height());
+            const QRect r = ModeCaptionRect(int(i));
             if (!area.intersects(r)) continue;
             const QString label = ModeLabel(int(i));
             if (label.isEmpty()) continue;
@@ -1141,8 +1140,32 @@ void CVorlynDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CVorlynDlg::mouseReleaseEvent(QMouseEvent* event) {
-    m_drag.Release();
+    const bool click = m_drag.Release();
+    // A click on a mode's caption is a click on its radio button.
+    if (click && event->button() == Qt::LeftButton)
+        if (const int mode = ModeCaptionAt(event->position().toPoint()); mode >= 0)
+            return OnButton(&m_btnMode[size_t(mode)]);
     QDialog::mouseReleaseEvent(event);
+}
+
+QRect CVorlynDlg::ModeCaptionRect(int mode) const {
+    const QRect b = m_rcMode[size_t(mode)];
+    return QRect(b.right() + 1 + 6, b.top() + 2, 200, b.height());
+}
+
+int CVorlynDlg::ModeCaptionAt(QPoint pos) const {
+    if (CurrentDevice() != kDevMouse && CurrentDevice() != kDevNone) return -1;
+    const QFontMetrics metrics(gAppFont ? *gAppFont : font());
+    for (size_t i = 0; i < m_btnMode.size(); ++i) {
+        if (!m_btnMode[i].isVisibleTo(this)) continue;
+        const QString label = ModeLabel(int(i));
+        if (label.isEmpty()) continue;
+        // The caption's own width, not the room it has.
+        QRect r = ModeCaptionRect(int(i));
+        r.setWidth(std::min(r.width(), metrics.horizontalAdvance(label)));
+        if (r.united(m_rcMode[i]).contains(pos)) return int(i);
+    }
+    return -1;
 }
 
 bool CVorlynDlg::HandleKey(QKeyEvent* event, bool release) {

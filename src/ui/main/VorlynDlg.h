@@ -263,6 +263,10 @@ private:
     void StopProfileSound();
     void Teardown();
     QString ModeLabel(int index) const;
+    // Where a mode's caption is drawn beside its radio button, and the mode whose button or
+    // caption text is at a point (-1: none).
+    QRect ModeCaptionRect(int mode) const;
+    int ModeCaptionAt(QPoint pos) const;
     // Mode labels, version and navigation captions.
     void PaintTexts(QPainter& painter, const QRect& area);
 
