@@ -41,6 +41,8 @@
 
 #include "config/IniFile.h"
 #include "core/AtomicFile.h"
+#include "core/Folders.h"
+#include "profile/ProfileStore.h"
 #include "support/TestSupport.h"
 
 namespace test {
@@ -201,6 +203,15 @@ public:
 
     std::string DataDir() const { return m_root.path() + "data/"; }
     std::string UserDir() const { return m_root.path() + "user/"; }
+    // The mode of the current profile in the store the program saved (nothing without one).
+    std::optional<int> StoredMode() const {
+        gUserDir = UserDir();
+        CProList store;
+        if (store.LoadProfiles() == 0) return std::nullopt;
+        const ProfileRecord* current = store.FindById(store.ReadCurrentId());
+        if (!current) return std::nullopt;
+        return current->Ms().nMode();
+    }
     std::string DesktopDir() const { return m_root.path() + "desktop/"; }
     std::string SimDir() const { return m_root.path() + "sim/"; }
     const std::string& Display() const { return m_displayName; }

@@ -8,22 +8,11 @@
 #include <filesystem>
 
 #include "DesktopSuite.h"
-#include "core/Folders.h"
-#include "profile/ProfileStore.h"
 
 namespace {
 
 using test::DesktopSession;
 using test::WaitUntil;
-
-std::optional<int> StoredMode(const std::string& userDir) {
-    gUserDir = userDir;
-    CProList store;
-    if (store.LoadProfiles() == 0) return std::nullopt;
-    const ProfileRecord* current = store.FindById(store.ReadCurrentId());
-    if (!current) return std::nullopt;
-    return current->Ms().nMode();
-}
 
 bool WindowShown(DesktopSession& s) {
     const auto map = s.Map();
@@ -50,7 +39,7 @@ TEST_F(DesktopWithoutTray, CloseEndsTheProgramAfterItsExitSave) {
     std::filesystem::remove(store);
     ASSERT_TRUE(S().Quit()) << "exit status " << S().ExitStatus() << "\n" << S().Diagnostics();
     EXPECT_TRUE(std::filesystem::exists(store));
-    EXPECT_EQ(StoredMode(S().UserDir()), 1);
+    EXPECT_EQ(S().StoredMode(), 1);
 }
 
 class DesktopWithTray : public test::DesktopSuite {
