@@ -1,6 +1,7 @@
 #pragma once
 // The scratch root of a fuzz process: one folder made at the first input and removed when the
 // process ends, memory-backed (/dev/shm) where that exists, else under the temporary folder.
+// The root of a process that crashed is removed by the next one that starts.
 //
 //   <root>/user/   the per-user folder (gUserDir), emptied before every input; the only place
 //                  the code under test may change
@@ -15,9 +16,11 @@
 // types, sizes, modes, link targets and a hash of every file's bytes) and compares it after the
 // input ran: anything created, removed or changed there aborts with the path named.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +101,9 @@ private:
             std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
                 ? std::filesystem::path("/dev/shm")
                 : std::filesystem::temp_directory_path(ec);
-        std::string pattern = (base / "vorlyn-fuzz-XXXXXX").string();
+        RemoveRootsOfEndedProcesses(base);
+        std::string pattern =
+            (base / ("vorlyn-fuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
         Check(mkdtemp(pattern.data()) != nullptr);
         m_root = pattern + "/";
         m_user = m_root + "user/";
@@ -118,6 +123,21 @@ private:
         unsetenv("VORLYN_USER_DIR");
         unsetenv("VORLYN_DATA_DIR");
     }
+    // A process that crashed left its root ("vorlyn-fuzz-<pid>-XXXXXX"): removed once that
+    // process is gone.
+    static void RemoveRootsOfEndedProcesses(const std::filesystem::path& base) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = e.path().filename().string();
+            constexpr std::string_view kPrefix = "vorlyn-fuzz-";
+            if (!name.starts_with(kPrefix)) continue;
+            const long pid = std::strtol(name.c_str() + kPrefix.size(), nullptr, 10);
+            struct stat st {};
+            if (pid <= 0 || lstat(e.path().c_str(), &st) != 0 || st.st_uid != getuid()) continue;
+            if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e, ec);
+        }
+    }
+
     ~Scratch() {
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
