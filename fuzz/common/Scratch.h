@@ -35,8 +35,12 @@
 
 namespace fuzz {
 
-inline void Check(bool ok) {
-    if (!ok) std::abort();
+// Aborts, naming the place, when a property of the target does not hold.
+// (The builtins give the caller's place; std::source_location is not there with every clang.)
+inline void Check(bool ok, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed: %s:%d\n", file, line);
+    std::abort();
 }
 
 // Fills `out` with `size` bytes repeating `pattern` from its byte `offset` on
