@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -135,9 +136,13 @@ private:
             const std::string name = e.path().filename().string();
             constexpr std::string_view kPrefix = "vorlyn-fuzz-";
             if (!name.starts_with(kPrefix)) continue;
-            const long pid = std::strtol(name.c_str() + kPrefix.size(), nullptr, 10);
+            // Only names of that form: digits, then '-'.
+            const char* digits = name.c_str() + kPrefix.size();
+            char* end = nullptr;
+            const long pid = std::strtol(digits, &end, 10);
+            if (!std::isdigit(uint8_t(*digits)) || *end != '-' || pid <= 0) continue;
             struct stat st {};
-            if (pid <= 0 || lstat(e.path().c_str(), &st) != 0 || st.st_uid != getuid()) continue;
+            if (lstat(e.path().c_str(), &st) != 0 || st.st_uid != getuid()) continue;
             if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e, ec);
         }
     }
