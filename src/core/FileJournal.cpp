@@ -36,12 +36,14 @@ bool IsKnownFile(const std::string& name) {
 }
 
 // True when `target` names an entry of `folder` (ending in '/') or of a folder below it, as
-// the staging wrote them: the folder's own path, then names without "." or "..". An intent
-// naming anything else (a damaged file, or one written in a folder that has since moved) must
-// not change files outside the folder.
+// the staging wrote them: the folder's own path, then names without "." or ".." (and no NUL). An
+// intent naming anything else (a damaged file, or one written in a folder that has since moved)
+// must not change files outside the folder.
 bool IsBelowFolder(const std::string& folder, const std::string& target) {
     if (folder.empty() || !target.starts_with(folder) || target.size() == folder.size())
         return false;
+    // A NUL ends the path the system sees: the rename would act on a shorter name.
+    if (target.find('\0') != std::string::npos) return false;
     std::string_view rest = std::string_view(target).substr(folder.size());
     while (!rest.empty()) {
         const size_t slash = rest.find('/');
