@@ -217,13 +217,17 @@ public:
     OutsideGuard() : m_before(SnapshotOutsideUser(Scratch::Get())) {}
 
     // `mayChange`: relative paths the input is allowed to create, change or remove (a file the
-    // code was asked to write out there).
+    // code was asked to write out there); one ending in '/' allows the folder and all below it.
     void Check(std::initializer_list<std::string_view> mayChange = {}) const {
         auto after = SnapshotOutsideUser(Scratch::Get());
         auto before = m_before;
         for (const std::string_view allowed : mayChange) {
-            before.erase(std::string(allowed));
-            after.erase(std::string(allowed));
+            const bool tree = allowed.ends_with('/');
+            const std::string self(tree ? allowed.substr(0, allowed.size() - 1) : allowed);
+            for (auto* snapshot : {&before, &after})
+                std::erase_if(*snapshot, [&](const auto& entry) {
+                    return entry.first == self || (tree && entry.first.starts_with(allowed));
+                });
         }
         if (after == before) return;
         for (const auto& [path, entry] : before) {
