@@ -1,6 +1,7 @@
 // Random bytes as pro.dct and curid.dct through the start-up load. Whatever the bytes, only
 // valid records are taken, the current profile points into the list and saving gives back the
-// loaded records byte for byte; nothing outside the user folder changes.
+// loaded records byte for byte; a load of the headers completes to the same records; nothing
+// outside the user folder changes.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -43,6 +44,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)p->Ms().Mode(m).Dpi(9);
         }
         loaded.push_back(std::make_unique<ProfileRecord>(*p));
+    }
+    // A load of the headers (vorlynctl's listing) takes the same profiles, refuses to save, and
+    // completes each profile to the record the whole load read.
+    if (size > 0 && (data[0] & 2)) {
+        CProList whole, part;
+        const int count = whole.LoadProfiles();
+        fuzz::Check(part.LoadProfiles(ProfileLoad::Headers) == count);
+        fuzz::Check(part.Count() == whole.Count() && (count == 0 || part.LoadedInPart()));
+        if (count > 0) fuzz::Check(!part.SaveProfiles());
+        for (size_t i = 0; i < part.Count(); ++i) {
+            ProfileRecord& p = *part.At(i);
+            (void)p.Name();
+            fuzz::Check(part.LoadWhole(p));
+            // Identifiers taken twice get new ones from the counter, in each load anew.
+            ProfileRecord same = p;
+            same.SetId(whole.At(i)->Id());
+            fuzz::Check(same == *whole.At(i));
+        }
     }
     if (store.SaveProfiles()) {
         CProList again;
