@@ -102,6 +102,11 @@ FileJournal::~FileJournal() {
 }
 
 bool FileJournal::Stage(const std::string& target, std::span<const uint8_t> bytes) {
+    return Stage(target, std::span<const std::span<const uint8_t>>(&bytes, 1));
+}
+
+bool FileJournal::Stage(const std::string& target,
+                        std::span<const std::span<const uint8_t>> pieces) {
     // Something else than a file in the target's place (a folder) would stop the renames
     // half-way: refused before anything is written.
     struct stat st {};
@@ -109,7 +114,7 @@ bool FileJournal::Stage(const std::string& target, std::span<const uint8_t> byte
         errno = EISDIR;
         return false;
     }
-    if (!WriteFileAtomically(Staged(target), bytes)) return false;
+    if (!WriteFileAtomically(Staged(target), pieces)) return false;
     if (std::find(m_targets.begin(), m_targets.end(), target) == m_targets.end())
         m_targets.push_back(target);
     return true;
