@@ -170,7 +170,8 @@ TEST_F(ProfileCommands, EditButtonOpensTheProfileMenu) {
     // Export, import, key configuration export and import (MsFw 19) only with their texts, rename.
     const int keyItems = (Tc("tc_ms19").empty() ? 0 : 1) + (Tc("tc_ms20").empty() ? 0 : 1);
     EXPECT_EQ(menu->RowCount(), 3 + keyItems);
-    EXPECT_EQ(menu->width(), 160);
+    // 160 pixels wide, or as wide as its longest entry needs.
+    EXPECT_GE(menu->width(), 160);
     DestroyPoplix();
 }
 
