@@ -45,14 +45,15 @@ uint32_t OpaqueArgb(Colour colour) {
     return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
 }
 
-// A page to put controls on: a piece of the main window's page area, so transparent pictures
+// A page to put controls on: a piece of the main window's page area (right of the profile
+// list's frame, whose outline would run through the controls), so transparent pictures
 // show what they will show in the program.
 struct Stage {
     QWidget widget;
     QImage background;
     explicit Stage(QSize size) {
         background =
-            CutImagePiece(LoadSkinImage("main_nr.png"), 40, 140, size.width(), size.height());
+            CutImagePiece(LoadSkinImage("main_nr.png"), 280, 110, size.width(), size.height());
         if (background.isNull()) {
             background = QImage(size, QImage::Format_ARGB32_Premultiplied);
             background.fill(QColor(0x11, 0x14, 0x1a));
