@@ -70,8 +70,8 @@ std::array<std::string, kCatalogueSlotCount> BuildIds() {
     b.Singles({"tc_msg_autostart", "tc_msg_autostart_failed"});
     // Tooltips of the window's picture-only buttons (with BtnTips): minimise, close, the
     // profile list's add, delete and edit, and the pad selector.
-    b.Singles({"tc_tip_min", "tc_tip_close", "tc_tip_add", "tc_tip_del", "tc_tip_edit",
-               "tc_tip_pad"});
+    b.Singles(
+        {"tc_tip_min", "tc_tip_close", "tc_tip_add", "tc_tip_del", "tc_tip_edit", "tc_tip_pad"});
 
     std::array<std::string, kCatalogueSlotCount> ids;
     // A miscount is a programming error that every test of the table catches at once.

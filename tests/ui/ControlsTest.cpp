@@ -187,8 +187,8 @@ TEST_F(ControlsTest, PictureOnlyButtonsShowTheirDescriptionAsTooltipOnlyWithTool
     CPngBtn withTips, withoutTips;
     ASSERT_TRUE(withTips.CreatePngBtn(&m_page, "min_nr.png", "min_ov.png", "min_ov.png", 10, 10,
                                       QImage(), CPngBtn::kPush, true, ""));
-    ASSERT_TRUE(withoutTips.CreatePngBtn(&m_page, "min_nr.png", "min_ov.png", "min_ov.png", 40,
-                                         10, QImage(), CPngBtn::kPush, false, ""));
+    ASSERT_TRUE(withoutTips.CreatePngBtn(&m_page, "min_nr.png", "min_ov.png", "min_ov.png", 40, 10,
+                                         QImage(), CPngBtn::kPush, false, ""));
     // No caption, so nothing to show yet.
     EXPECT_TRUE(withTips.toolTip().isEmpty());
     withTips.SetDescription("Minimise");

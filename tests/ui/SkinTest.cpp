@@ -236,8 +236,9 @@ int DifferentPixels(const QImage& a, const QImage& b) {
     for (int row = 0; row < x.height(); ++row)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
             if (d > 24) ++count;
         }
     return count;
@@ -245,8 +246,8 @@ int DifferentPixels(const QImage& a, const QImage& b) {
 
 TEST_P(GeneratedSkinTest, SelectorHoverPicturesDifferFromNormalAndChosen) {
     const std::string folder = test::BinDir() + "/" + GetParam().folder + "/";
-    for (const char* base : {"light", "DPI", "setting", "mac", "trajectory", "LOD", "dev_ms",
-                             "dev_kb", "dev_pad"}) {
+    for (const char* base :
+         {"light", "DPI", "setting", "mac", "trajectory", "LOD", "dev_ms", "dev_kb", "dev_pad"}) {
         SCOPED_TRACE(base);
         const QImage nr = LoadImageFile(folder + base + "_nr.png");
         const QImage ov = LoadImageFile(folder + base + "_ov.png");

@@ -109,7 +109,6 @@ QImage MainWindow(const Theme& t, int w, int h, bool heightPage) {
     const QRectF rail(533.5, 16.5, 405, 68);
     Body(p, ChamferPath(rail, 10), WithAlpha(t.bg2, 150), WithAlpha(t.bg0, 150), t.line);
 
-
     const QRectF page(2, 95, 1063, 665);
     QLinearGradient pageFill(0, page.top(), 0, page.bottom());
     pageFill.setColorAt(0, t.pageTop);

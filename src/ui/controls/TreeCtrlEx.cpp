@@ -35,11 +35,12 @@ double Contrast(const QColor& a, const QColor& b) {
 QString ScrollBarStyle(uint32_t backgroundArgb, uint32_t selectionArgb) {
     const QColor track = Argb(backgroundArgb | 0xFF000000u);
     const QColor handle = Argb(selectionArgb | 0xFF000000u);
-    return QString("QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
-                   "QScrollBar::handle:vertical { background: %2; border-radius: 3px; "
-                   "min-height: 20px; }"
-                   "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                   "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+    return QString(
+               "QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
+               "QScrollBar::handle:vertical { background: %2; border-radius: 3px; "
+               "min-height: 20px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
         .arg(track.name(), handle.name());
 }
 
@@ -344,8 +345,8 @@ CTreeCtrlEx::RowLayout CTreeCtrlEx::Layout(TreeItem item, int top, int width) co
         l.text = QRect(QPoint(cell.right() + 1 + m_spacing + m_padding / 2 + indent, top),
                        QPoint(textRight, l.row.bottom()));
     } else {
-        l.text = QRect(QPoint(x - kIndent + indent + m_spacing, top),
-                       QPoint(textRight, l.row.bottom()));
+        l.text =
+            QRect(QPoint(x - kIndent + indent + m_spacing, top), QPoint(textRight, l.row.bottom()));
     }
     return l;
 }
@@ -566,9 +567,9 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
         if (group) {
             const QImage& picture = m_nodes.at(item).expanded ? m_expanded : m_collapsed;
             if (!picture.isNull())
-                p.drawImage(l.expander.center() -
-                                QPoint(picture.width() / 2 - 1, picture.height() / 2 - 1),
-                            picture);
+                p.drawImage(
+                    l.expander.center() - QPoint(picture.width() / 2 - 1, picture.height() / 2 - 1),
+                    picture);
         }
         if (l.icon.isValid()) {
             QSize size =

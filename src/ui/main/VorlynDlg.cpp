@@ -209,15 +209,17 @@ namespace {
 
 // The pictures the window is built from.
 constexpr const char* kWindowPictures[] = {
-    "main_nr.png",    "min_nr.png",     "min_ov.png",     "exit_nr.png",       "exit_ov.png",
-    "light_nr.png",   "light_dn.png",   "DPI_nr.png",     "DPI_dn.png",        "setting_nr.png",
-    "setting_dn.png", "mac_nr.png",     "mac_dn.png",     "trajectory_nr.png", "trajectory_dn.png",
-    "LOD_nr.png",     "LOD_dn.png",     "dev_ms_nr.png",  "dev_ms_dn.png",     "dev_kb_nr.png",
-    "dev_kb_dn.png",  "dev_pad_nr.png", "dev_pad_dn.png", "add_nr.png",        "add_ov.png",
-    "del_nr.png",     "del_ov.png",     "edit_nr.png",    "edit_ov.png",       "radio_nr.png",
-    "radio_ov.png",   "radio_dn.png",   "proico.png",     "light_ov.png",      "DPI_ov.png",
-    "setting_ov.png", "mac_ov.png",     "trajectory_ov.png", "LOD_ov.png",     "dev_ms_ov.png",
-    "dev_kb_ov.png",  "dev_pad_ov.png"};
+    "main_nr.png",   "min_nr.png",        "min_ov.png",        "exit_nr.png",
+    "exit_ov.png",   "light_nr.png",      "light_dn.png",      "DPI_nr.png",
+    "DPI_dn.png",    "setting_nr.png",    "setting_dn.png",    "mac_nr.png",
+    "mac_dn.png",    "trajectory_nr.png", "trajectory_dn.png", "LOD_nr.png",
+    "LOD_dn.png",    "dev_ms_nr.png",     "dev_ms_dn.png",     "dev_kb_nr.png",
+    "dev_kb_dn.png", "dev_pad_nr.png",    "dev_pad_dn.png",    "add_nr.png",
+    "add_ov.png",    "del_nr.png",        "del_ov.png",        "edit_nr.png",
+    "edit_ov.png",   "radio_nr.png",      "radio_ov.png",      "radio_dn.png",
+    "proico.png",    "light_ov.png",      "DPI_ov.png",        "setting_ov.png",
+    "mac_ov.png",    "trajectory_ov.png", "LOD_ov.png",        "dev_ms_ov.png",
+    "dev_kb_ov.png", "dev_pad_ov.png"};
 
 // Decoding the pictures takes most of the window's own start-up time; they are decoded while
 // the devices answer their discovery, which mostly waits.
