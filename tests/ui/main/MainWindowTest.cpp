@@ -642,6 +642,11 @@ TEST_F(DriverOptions, ALanguageTakesEffectAtOnceButIsKeptOnlyWithOk) {
     EXPECT_EQ(mouse.ButtonList()->Row(0).Caption(), Tc("tc_click"));
     EXPECT_NE(mouse.ButtonList()->Row(0).Caption(), englishRow);
     EXPECT_EQ(Dlg().MacroPage()->RecordButton().Caption(), Tc("tc_macro_start"));
+    // The picture-only buttons say what they do in the new language.
+    EXPECT_EQ(Tc("tc_tip_min"), "Minimieren");
+    EXPECT_EQ(Dlg().ButtonAt(B::Minimise).accessibleName().toStdString(), Tc("tc_tip_min"));
+    ASSERT_NE(gVar.nBtnTips, 0);  // the shipped cfg.ini turns tooltips on
+    EXPECT_EQ(Dlg().ButtonAt(B::Minimise).toolTip().toStdString(), Tc("tc_tip_min"));
     ASSERT_NE(Dlg().PadContainer(), nullptr);
     EXPECT_EQ(Dlg().PadContainer()->Lighting()->EffectMenu().List(0).front().text,
               Tc("tc_pad_led1"));
