@@ -125,6 +125,8 @@ void CLedPadDlg_Std::Create() {
              CPngBtn::kPush))
         connect(&m_reset, &CPngBtn::clicked, this, &CLedPadDlg_Std::OnReset);
     DescribeButton(m_reset, "tc_ms13");
+    DescribeButton(m_left, "tc_direct");
+    DescribeButton(m_right, "tc_direct");
     for (CPngBtn* b : {&m_left, &m_right, &m_extra}) b->hide();
     m_right.SetCheck(true);
 
