@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The lighting preview in the running program: the real program on a virtual X display (Xvfb,
 # with fluxbox as window manager) against vorlyn-devsim, with the performance log switched on
-# (VORLYN_PERF=1: the mouse picture logs "frames=%d ticks=%d skipped=%d" every 5 s into
-# Log.txt). One program start per case; per case it waits SETTLE seconds, then measures
+# (VORLYN_PERF=1: the mouse picture logs "frames=%d ticks=%d skipped=%d p99_ms=%d" every 5 s
+# into Log.txt, p99_ms the 99th percentile of the intervals between its timer's ticks). One
+# program start per case; per case it waits SETTLE seconds, then measures
 # MEASURE seconds:
 #   - app CPU: the change of utime + stime in /proc/<pid>/stat over the wall time, in % of one
 #     core; Xvfb's CPU the same way, reported apart (it does the drawing on the X side);
 #   - frames, ticks and skipped ticks per second: the perf log lines written inside the window
 #     but the first (whole 5 s intervals that began after the window opened), against the
-#     nominal 1000 / period.
+#     nominal 1000 / period; the largest 99th percentile of the tick intervals of those lines.
 # Cases: the program without any preview; every effect of the standard lighting page's preview
 # at its fastest speed (3) with the picture shown; the fastest effect (the tail, 18 ms) with the
 # picture hidden by the lift-off panel, and with the window minimised. Then the same for the pad
@@ -87,7 +88,7 @@ perf_lines() { # LOG KIND: the perf log lines of a Log.txt of the mouse or the p
     local filter=-v
     [ "$2" = pad ] && filter=
     { grep -a $filter 'pad frames=' "$1" 2>/dev/null || true; } |
-        { grep -o 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]*' || true; }
+        { grep -o 'frames=[0-9]* ticks=[0-9]* skipped=[0-9]* p99_ms=[0-9]*' || true; }
 }
 cpu_ticks() { # utime + stime of a process, in clock ticks
     awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
@@ -187,9 +188,11 @@ span = 5.0 * len(rows)
 sums = {k: sum(int(r[k]) for r in rows) for k in ("frames", "ticks", "skipped")}
 fps, ticks, skipped = (f"{sums[k] / span:.1f}" if span else "n/a"
                        for k in ("frames", "ticks", "skipped"))
+p99 = max((int(r["p99_ms"]) for r in rows), default=0)
 nominal = f"{1000 / int(period):.1f}" if period and int(period) > 0 else "0"
 print(f"{label:<20} picture_visible={shown:<5} period={period or 0}ms app_cpu={app:.2f}% "
       f"xvfb_cpu={xvfb:.2f}% fps={fps} ticks_per_s={ticks} skipped_per_s={skipped} "
+      f"tick_p99_ms={p99} "
       f"nominal={nominal} (over {len(rows)} perf intervals, {wall:.1f} s)")
 ' "$label" "$shown" "$period" "$HZ" "$c0" "$c1" "$x0" "$x1" "$t0" "$t1"
     kill -TERM "$APP"

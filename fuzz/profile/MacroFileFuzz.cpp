@@ -1,5 +1,6 @@
 // Random bytes as a macro file: read in all three forms, loaded from the macro folder and
-// imported. Whatever the bytes, a record that passes is valid, its fields read inside the
+// imported from outside the user folder. Whatever the bytes, nothing outside the user folder
+// changes, a record that passes is valid, its fields read inside the
 // record, and what is written back reads the same.
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace {
 // and flags are the fuzzer's even though files are 1480 bytes.
 std::vector<uint8_t> Shaped(std::span<const uint8_t> input, const MacroKey& key) {
     MacroRecord r;
-    for (size_t i = 0; i < MacroRecord::kSize; ++i) r.bytes()[i] = input[i % input.size()];
+    const auto shaped = fuzz::Repeated(input, MacroRecord::kSize);
+    std::copy(shaped.begin(), shaped.end(), r.bytes().begin());
     r.SetMagic(MacroRecord::kMagic);
     switch (input[0] % 3) {
         case 0: {
@@ -55,14 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::WriteInput(dir + "Mac/In.mcf", input);
     fuzz::WriteInput(dir + "BMac/In.mcb", input);
+    // The import reads a file from outside the user folder.
+    const std::string outside = fuzz::WriteInput(fuzz::Scratch::Get().Path("in/Fuzz.mcf"), input);
+    const fuzz::OutsideGuard guard;
     CMacroStore store(key);
     store.LoadAll();
     fuzz::Check(store.List(MacroKind::Ordinary).Count() <= 1);
     UserDialogs quiet;
     quiet.show = [](std::string_view) {};
-    const std::string outside = dir + "import/Fuzz.mcf";
-    fuzz::WriteInput(outside, input);
     store.ImportMacro(MacroKind::Recoil, outside, nullptr, quiet);
-    fuzz::CheckNothingOutside(dir);
+    guard.Check();
     return 0;
 }

@@ -1,6 +1,6 @@
-// Random profile files (".bkm") through the import. Whatever the bytes, nothing is written
-// outside the macro folders, the store keeps at most twelve valid profiles, and an imported
-// profile exports and imports again byte for byte.
+// Random profile files (".bkm") through the import. Whatever the bytes, nothing outside the user
+// folder changes but the file an export is asked to write, the store keeps at most twelve valid
+// profiles, and an imported profile exports and imports again byte for byte.
 #include <vector>
 
 #include "FuzzUserDir.h"
@@ -13,15 +13,15 @@ namespace {
 // slots as enciphered records whose plain bytes come from the input, so that names, classes
 // and identifiers inside the slots are the fuzzer's.
 std::vector<uint8_t> ShapedImage(std::span<const uint8_t> input) {
-    std::vector<uint8_t> image(kBkmSize, 0);
-    for (size_t i = 0; i < ProfileRecord::kSize; ++i) image[i] = input[i % input.size()];
+    std::vector<uint8_t> image = fuzz::Repeated(input, ProfileRecord::kSize);
+    image.resize(kBkmSize, 0);
     le::Put32(image, 4, ProfileRecord::kMagic);
     if (le::U32(image, 8) == 0) image[8] = 1;
     const size_t slots = input[0] % (kBkmMacroSlots + 1);
     for (size_t j = 0; j < slots; ++j) {
         MacroRecord r;
-        for (size_t i = 0; i < MacroRecord::kSize; ++i)
-            r.bytes()[i] = input[(i + j * 131) % input.size()];
+        const auto plain = fuzz::Repeated(input, MacroRecord::kSize, j * 131);
+        std::copy(plain.begin(), plain.end(), r.bytes().begin());
         r.SetMagic(MacroRecord::kMagic);
         const auto stored = EncipherMacro(r, DefaultMacroKey());
         std::copy(stored.begin(), stored.end(),
@@ -33,12 +33,14 @@ std::vector<uint8_t> ShapedImage(std::span<const uint8_t> input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& dir = fuzz::FreshUserDir();
+    fuzz::FreshUserDir();
     const std::span<const uint8_t> input(data, size);
     const bool shaped = size > 1 && (data[size - 1] & 1);
     const std::vector<uint8_t> image = shaped ? ShapedImage(input.first(size - 1))
                                               : std::vector<uint8_t>(input.begin(), input.end());
-    const std::string path = fuzz::WriteInput(dir + "in/Shared.bkm", image);
+    // The file comes from outside the user folder, and the export goes there.
+    const std::string path = fuzz::WriteInput(fuzz::Scratch::Get().Path("in/Shared.bkm"), image);
+    const fuzz::OutsideGuard guard;
 
     CProList store;
     CMacroStore macros(DefaultMacroKey());
@@ -48,17 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool answer = size > 0 && (data[0] & 2);
     ui.ask = [answer](std::string_view) { return answer; };
     ProfileRecord* first = ImportProfile(store, macros, buttons, path, ui);
-    fuzz::CheckNothingOutside(dir);
+    guard.Check();
     fuzz::Check(store.Count() == (first ? 1u : 0u));
     if (!first) return 0;
     fuzz::Check(first->IsValid() && first->Name() == "Shared");
 
     const ProfileRecord copy = *first;
-    std::filesystem::create_directories(dir + "out");
-    fuzz::Check(ExportProfile(store, macros, dir + "out/Again.bkm", ui));
+    const std::string exported = fuzz::Scratch::Get().Path("out/Again.bkm");
+    fuzz::Check(ExportProfile(store, macros, exported, ui));
+    // The export wrote its file and nothing else out there.
+    guard.Check({"out/Again.bkm"});
+    const fuzz::OutsideGuard afterExport;
     ui.ask = [](std::string_view) { return true; };
-    ProfileRecord* again = ImportProfile(store, macros, buttons, dir + "out/Again.bkm", ui);
+    ProfileRecord* again = ImportProfile(store, macros, buttons, exported, ui);
     fuzz::Check(again != nullptr);
+    afterExport.Check();
     ProfileRecord expected = copy;
     expected.SetId(again->Id());
     expected.SetName("Again");

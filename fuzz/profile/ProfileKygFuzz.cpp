@@ -1,5 +1,5 @@
 // Random key configuration files (".kyg") through the import and the start-up read. Whatever
-// the bytes, nothing is written outside the macro folders, and an accepted file becomes the
+// the bytes, nothing outside the user folder changes, and an accepted file becomes the
 // stored key configuration and the button table unchanged.
 #include <vector>
 
@@ -10,14 +10,13 @@
 namespace {
 
 std::vector<uint8_t> ShapedImage(std::span<const uint8_t> input) {
-    std::vector<uint8_t> image(kKygSize, 0);
-    for (size_t i = 0; i < image.size(); ++i) image[i] = input[i % input.size()];
+    std::vector<uint8_t> image = fuzz::Repeated(input, kKygSize);
     le::Put32(image, 0, kKygMagic);
     const size_t slots = input[0] % (kKygMacroSlots + 1);
     for (size_t j = 0; j < slots; ++j) {
         MacroRecord r;
-        for (size_t i = 0; i < MacroRecord::kSize; ++i)
-            r.bytes()[i] = input[(i + j * 97) % input.size()];
+        const auto plain = fuzz::Repeated(input, MacroRecord::kSize, j * 97);
+        std::copy(plain.begin(), plain.end(), r.bytes().begin());
         r.SetMagic(MacroRecord::kMagic);
         r.SetBuffer((j & 1) ? 12 : 5);
         const auto stored = EncipherMacro(r, DefaultMacroKey());
@@ -30,12 +29,13 @@ std::vector<uint8_t> ShapedImage(std::span<const uint8_t> input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& dir = fuzz::FreshUserDir();
+    fuzz::FreshUserDir();
     const std::span<const uint8_t> input(data, size);
     const bool shaped = size > 1 && (data[size - 1] & 1);
     const std::vector<uint8_t> image = shaped ? ShapedImage(input.first(size - 1))
                                               : std::vector<uint8_t>(input.begin(), input.end());
-    const std::string path = fuzz::WriteInput(dir + "in/My.kyg", image);
+    const std::string path = fuzz::WriteInput(fuzz::Scratch::Get().Path("in/My.kyg"), image);
+    const fuzz::OutsideGuard guard;
 
     CProList store;
     ProfileRecord profile;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UserDialogs ui;
     ui.show = [](std::string_view) {};
     const bool imported = ImportKeyConfig(store, macros, buttons, path, ui);
-    fuzz::CheckNothingOutside(dir);
+    guard.Check();
     fuzz::Check(resets == (imported ? 1 : 0));
     const auto stored = ReadKeyConfig();
     fuzz::Check(stored.has_value() == imported);

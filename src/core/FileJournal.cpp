@@ -35,6 +35,26 @@ bool IsKnownFile(const std::string& name) {
     return false;
 }
 
+// True when `target` names an entry of `folder` (ending in '/') or of a folder below it, as
+// the staging wrote them: the folder's own path, then names without "." or ".." (and no NUL). An
+// intent naming anything else (a damaged file, or one written in a folder that has since moved)
+// must not change files outside the folder.
+bool IsBelowFolder(const std::string& folder, const std::string& target) {
+    if (folder.empty() || !target.starts_with(folder) || target.size() == folder.size())
+        return false;
+    // A NUL ends the path the system sees: the rename would act on a shorter name.
+    if (target.find('\0') != std::string::npos) return false;
+    std::string_view rest = std::string_view(target).substr(folder.size());
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        if (name == "." || name == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        rest.remove_prefix(slash + 1);
+    }
+    return false;  // ends with '/': a folder, never a staged target
+}
+
 bool IsStaged(const std::string& name) {
     const std::string suffix = FileJournal::kStagedSuffix;
     return name.size() > suffix.size() && name.ends_with(suffix);
@@ -82,6 +102,11 @@ FileJournal::~FileJournal() {
 }
 
 bool FileJournal::Stage(const std::string& target, std::span<const uint8_t> bytes) {
+    return Stage(target, std::span<const std::span<const uint8_t>>(&bytes, 1));
+}
+
+bool FileJournal::Stage(const std::string& target,
+                        std::span<const std::span<const uint8_t>> pieces) {
     // Something else than a file in the target's place (a folder) would stop the renames
     // half-way: refused before anything is written.
     struct stat st {};
@@ -89,7 +114,7 @@ bool FileJournal::Stage(const std::string& target, std::span<const uint8_t> byte
         errno = EISDIR;
         return false;
     }
-    if (!WriteFileAtomically(Staged(target), bytes)) return false;
+    if (!WriteFileAtomically(Staged(target), pieces)) return false;
     if (std::find(m_targets.begin(), m_targets.end(), target) == m_targets.end())
         m_targets.push_back(target);
     return true;
@@ -120,11 +145,16 @@ int RecoverFolder(const std::string& folder) {
         std::istringstream lines(intent);
         for (std::string target; std::getline(lines, target);)
             if (!target.empty()) targets.push_back(target);
-        for (const std::string& target : targets)
+        for (const std::string& target : targets) {
+            if (!IsBelowFolder(folder, target)) {
+                DebugLog("Journal: %s is not in %s, left alone", target.c_str(), folder.c_str());
+                continue;
+            }
             if (std::rename(Staged(target).c_str(), target.c_str()) == 0) {
                 DebugLog("Journal: finished %s", target.c_str());
                 ++done;
             }
+        }
         unlink(intentPath.c_str());
     }
     // Staged files of a change that never wrote its intent, and interrupted writes, below the

@@ -24,6 +24,9 @@ public:
 
     // Writes the new content of `target` beside it; false (errno kept) when it cannot.
     bool Stage(const std::string& target, std::span<const uint8_t> bytes);
+    // The same for content made of pieces, written one after the other (pro.dct from its
+    // records, without a copy of them all in one buffer).
+    bool Stage(const std::string& target, std::span<const std::span<const uint8_t>> pieces);
     // Makes every staged content the target's; false when the intent could not be written
     // (nothing changed then) or a rename failed (the next start finishes the change).
     bool Commit();

@@ -272,7 +272,7 @@ bool CProList::SaveProfiles() const {
 bool CProList::StageSave(FileJournal& journal) const {
     if (RefuseSaveOfPart()) return false;
     const std::string path = ProFilePath();
-    if (!journal.Stage(path, ProImage())) {
+    if (!journal.Stage(path, ProPieces())) {
         const int err = errno;
         DebugLog("Save pro: WriteFile err=%d", err);
         ReportError(

@@ -10,6 +10,7 @@
 #include "ui/controls/PngBtn.h"
 #include "ui/controls/PngSlider.h"
 #include "ui/controls/SkinMenu.h"
+#include "ui/controls/TextFit.h"
 #include "ui/controls/TreeCtrlEx.h"
 
 namespace {
@@ -760,4 +761,96 @@ TEST_F(ControlsTest, FontFittingWidthShrinksUntilTheTextFitsAndStopsAtTheSmalles
     EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(word), natural * 3 / 4);
     // No room at all: it stops at the smallest size.
     EXPECT_EQ(FontFittingWidth(font, word, 1, 8).pixelSize(), 8);
+}
+
+namespace {
+
+struct CutCounter : TextFitRecorder {
+    CutCounter() { SetTextFitRecorder(this); }
+    ~CutCounter() override { SetTextFitRecorder(nullptr); }
+    void TextElided(const std::string&, const QString& text, int, int, bool tooltip) override {
+        cuts.push_back({text, tooltip});
+    }
+    std::vector<std::pair<QString, bool>> cuts;
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, TextsAreSetSmallerToFitAndElidedOnlyBelowTheSmallestSize) {
+    QFont font;
+    font.setPixelSize(16);
+    const QString text = "Tastenbelegung importieren";
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    EXPECT_EQ(SmallestFittingPixels(font), 12);
+    CutCounter counter;
+    struct Case {
+        const char* what;
+        int width;
+        int pixels;  // of the font the text is set in
+        bool elided;
+    } cases[] = {
+        {"room enough", natural, 16, false},
+        {"a little short", natural * 7 / 8, -1, false},
+        {"far too short", natural / 3, 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FittedText fitted = FitTextToWidth(font, text, c.width, &m_page);
+        EXPECT_EQ(fitted.elided, c.elided);
+        if (c.pixels > 0) EXPECT_EQ(fitted.font.pixelSize(), c.pixels);
+        if (c.pixels < 0) EXPECT_LT(fitted.font.pixelSize(), 16);
+        EXPECT_LE(QFontMetrics(fitted.font).horizontalAdvance(fitted.text), c.width);
+        EXPECT_EQ(fitted.text == text, !c.elided);
+    }
+    ASSERT_EQ(counter.cuts.size(), 1u);
+    EXPECT_EQ(counter.cuts[0].first, text);
+}
+
+TEST_F(ControlsTest, ACaptionTooLongForItsButtonIsShownWholeAsTheTooltip) {
+    QImage sheet(400, 100, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::black);
+    const std::string caption = "Einstellungen werden übertragen, bitte warten";
+    CutCounter counter;
+    CPngBtn narrow, wide, passThrough;
+    ASSERT_TRUE(narrow.CreatePngBtnFromSheets(&m_page, sheet, sheet, sheet, QRect(0, 0, 60, 20),
+                                              CPngBtn::kPush, false, caption));
+    ASSERT_TRUE(wide.CreatePngBtnFromSheets(&m_page, sheet, sheet, sheet, QRect(0, 30, 400, 20),
+                                            CPngBtn::kPush, false, caption));
+    ASSERT_TRUE(passThrough.CreatePngBtnFromSheets(
+        &m_page, sheet, sheet, sheet, QRect(0, 60, 60, 20), CPngBtn::kPush, false, caption));
+    passThrough.setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (CPngBtn* b : {&narrow, &wide, &passThrough}) b->grab();
+    EXPECT_EQ(narrow.toolTip().toStdString(), caption);
+    EXPECT_TRUE(wide.toolTip().isEmpty());
+    // The pointer never rests on it: its cut is reported as one nobody can read whole.
+    ASSERT_EQ(counter.cuts.size(), 2u);
+    EXPECT_TRUE(counter.cuts[0].second);
+    EXPECT_FALSE(counter.cuts[1].second);
+    // A tooltip of its own stays; a caption that fits again takes the caption's tooltip away.
+    narrow.SetCaption("OK");
+    narrow.grab();
+    EXPECT_TRUE(narrow.toolTip().isEmpty());
+    wide.SetTooltip("Apply the settings");
+    wide.setGeometry(0, 30, 60, 20);
+    wide.grab();
+    EXPECT_EQ(wide.toolTip(), "Apply the settings");
+}
+
+TEST_F(ControlsTest, AMenuGrowsToItsWidestEntry) {
+    std::vector<MenuItem> items;
+    AddMenuItem(items, kMenuTopLevel, 0, 10, "Export");
+    AddMenuItem(items, kMenuTopLevel, 1, 20, "Tastenbelegung exportieren und importieren");
+    QFont font;
+    font.setPixelSize(14);
+    SkinMenu* menu = OpenSkinMenu(&font, 2, &m_page, 160, QPoint(0, 0), MenuColours{}, 7, items);
+    ASSERT_NE(menu, nullptr);
+    CutCounter counter;
+    menu->grab();
+    EXPECT_GT(menu->width(), 160);
+    EXPECT_TRUE(counter.cuts.empty());
+    DestroyPoplix();
+    SkinMenu* small = OpenSkinMenu(&font, 1, &m_page, 160, QPoint(0, 0), MenuColours{}, 7, items);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width(), 160);
+    DestroyPoplix();
 }

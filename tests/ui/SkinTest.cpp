@@ -11,6 +11,7 @@
 #include "ui/skin/ImagePreload.h"
 #include "ui/skin/LightMask.h"
 #include "ui/skin/SkinImage.h"
+#include "ui/skin/TickIntervals.h"
 
 namespace {
 
@@ -305,3 +306,27 @@ TEST_F(UiFixture, ApplicationIconHoldsSeveralSizes) {
 }
 
 }  // namespace
+
+TEST(TickIntervals, PercentilesOfTheIntervalsBetweenTicks) {
+    using namespace std::chrono_literals;
+    TickIntervals intervals;
+    EXPECT_EQ(intervals.PercentileMs(99), 0);
+    TickIntervals::Clock::time_point t{};
+    intervals.Tick(t);  // the first tick only starts the count
+    EXPECT_EQ(intervals.PercentileMs(99), 0);
+    // 98 ticks 18 ms apart, one late by 12 ms and one two seconds after that.
+    for (int i = 0; i < 98; ++i) intervals.Tick(t += 18ms);
+    intervals.Tick(t += 30ms);
+    intervals.Tick(t += 2s);
+    EXPECT_EQ(intervals.PercentileMs(50), 18);
+    EXPECT_EQ(intervals.PercentileMs(98), 18);
+    EXPECT_EQ(intervals.PercentileMs(99), 30);
+    EXPECT_EQ(intervals.PercentileMs(100), TickIntervals::kLongestMs);
+    // A new period counts from the last tick; after a reset the next tick only starts again.
+    intervals.ClearCounts();
+    intervals.Tick(t += 20ms);
+    EXPECT_EQ(intervals.PercentileMs(99), 20);
+    intervals.Reset();
+    intervals.Tick(t += 500ms);
+    EXPECT_EQ(intervals.PercentileMs(99), 0);
+}

@@ -1,7 +1,8 @@
-// vorlyn-page-gallery OUTDIR [FORM...]: screenshots of every page and of the dialogs the pages
-// open, in each shipped skin and language, rendered offscreen from the real main window over
-// the product data next to the program (against an in-process simulated mouse), so the pages
-// can be reviewed without a device.
+// vorlyn-page-gallery OUTDIR [FORM...]: screenshots of every page, of the dialogs the pages and
+// the profile commands open, the profile menu, the progress window and the on-screen notice at
+// four resolutions, in each shipped skin and language, rendered offscreen from the real main
+// window over the product data next to the program (against an in-process simulated mouse), so
+// what users see can be reviewed without a device.
 //
 // Files: OUTDIR/<form>/<skin>-<language>-<stop>.png, where form is a configuration form of the
 // product data ("product" as shipped, then the mouse families, one-value DPI, lift-off bar, the

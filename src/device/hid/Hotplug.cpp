@@ -9,9 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "core/AtomicFile.h"
 #include "core/Log.h"
 #include "device/sim/SimDirectory.h"
 
@@ -130,10 +129,10 @@ void HotplugMonitor::ReadInotify() {
             e.backend = "sim";
             e.path = m_simDir + stem + ".sock";
             if (ev->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) {
-                std::ifstream in(m_simDir + file);
-                std::stringstream text;
-                text << in.rdbuf();
-                const auto a = ParseAnnouncement(stem, text.str());
+                // Regular files only: opening a FIFO of such a name would wait for a writer.
+                std::string text;
+                if (!ReadWholeFile(m_simDir + file, text)) continue;
+                const auto a = ParseAnnouncement(stem, text);
                 if (!a) continue;
                 e.kind = HotplugEvent::Kind::Arrival;
                 e.name = HotplugDeviceName(a->vendorId, a->productId);

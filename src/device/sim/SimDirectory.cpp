@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/AtomicFile.h"
 #include "device/hid/ReportDescriptor.h"
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimWire.h"
@@ -107,10 +108,10 @@ std::vector<SimAnnouncement> ReadAnnouncements(const std::string& dir) {
     while (const dirent* e = readdir(d)) {
         const std::string file = e->d_name;
         if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".dev") != 0) continue;
-        std::ifstream in(dir + file);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto a = ParseAnnouncement(file.substr(0, file.size() - 4), text.str());
+        // Regular files only: opening a FIFO of such a name would wait for a writer.
+        std::string text;
+        if (!ReadWholeFile(dir + file, text)) continue;
+        auto a = ParseAnnouncement(file.substr(0, file.size() - 4), text);
         if (a && HostAlive(a->hostPid)) list.push_back(std::move(*a));
     }
     closedir(d);

@@ -232,7 +232,6 @@ void CClrPanelDlg::RenderCanvas() {
     p.setFont(LetterFont(LetterRect(0).width()));
     p.setPen(ToQColor(gVar.clrTxt));
     for (int channel = 0; channel < 3; ++channel) {
-        const QRect slider = SliderRect(channel);
         const QRect letter = LetterRect(channel);
         const bool crowded = letter.right() != SliderRect(channel).left() - 8;
         p.drawText(

@@ -104,7 +104,12 @@ void CMsgDlg::Build() {
             m_edit->selectAll();
         }
         m_edit->setFocus();
-        const QRect hint(m_edit->x(), 209, 120, 15);
+        // The name hint ("Names cannot contain ...") runs as wide as the edit, right under it:
+        // 120 pixels cut it after two words in every shipped language, and at its width it would
+        // run into the OK and Cancel buttons lower down.
+        const QRect hint = m_mode == kText
+                               ? QRect(m_edit->x(), m_edit->geometry().bottom() + 7, kEditWidth, 16)
+                               : QRect(m_edit->x(), 209, 120, 15);
         m_hint.CreatePngBtnFromSheets(this, Background(), Background(), Background(), hint,
                                       CPngBtn::kPush, false, "");
         m_hint.SetTextColours(0x0000FF, 0x0000FF, 0x0000FF);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/GlobalVar.h"
+#include "ui/controls/TextFit.h"
 
 CPngBtn::CPngBtn(QWidget* parent) : QAbstractButton(parent) {
     m_ownFont.setPixelSize(15);
@@ -154,6 +155,7 @@ void CPngBtn::SetCaption(const std::string& text, int leftOffset) {
 }
 
 void CPngBtn::SetTooltip(const std::string& text) {
+    m_ownTooltip = !text.empty();
     setToolTip(QString::fromStdString(text));
 }
 
@@ -170,6 +172,13 @@ QImage CPngBtn::DisabledPicture(const QImage& normal) {
     p.setOpacity(kDisabledOpacity);
     p.drawImage(0, 0, normal);
     return faded;
+}
+
+void CPngBtn::ShowCaptionAsTip(bool elided) {
+    // A tooltip of the button's own stays; else an elided caption is shown whole there.
+    if (m_ownTooltip) return;
+    const QString tip = elided ? QString::fromStdString(m_caption) : QString();
+    if (toolTip() != tip) setToolTip(tip);
 }
 
 void CPngBtn::SetTextColours(Colour normal, Colour hover, Colour pressed) {
@@ -288,13 +297,22 @@ void CPngBtn::paintEvent(QPaintEvent*) {
         p.setFont(DrawFont());
         p.setPen(ToQColor(CurrentTextColour()));
         const QString text = QString::fromStdString(m_caption);
-        if (m_textFormat != 0) {
+        if (m_textFormat != 0 && !(m_textFormat & Qt::TextSingleLine)) {
             p.drawText(rect, m_textFormat, text);
         } else {
             const int align =
-                Qt::AlignVCenter | (m_textLeft > 0 ? Qt::AlignLeft : Qt::AlignHCenter);
-            const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
-            p.drawText(rect, align | Qt::TextSingleLine | Qt::TextDontClip, shown);
+                m_textFormat != 0
+                    ? m_textFormat & ~int(Qt::TextSingleLine)
+                    : Qt::AlignVCenter | (m_textLeft > 0 ? Qt::AlignLeft : Qt::AlignHCenter);
+            // A button that lets the pointer through never shows its tooltip.
+            const bool tipShowsCaption = !testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                                         (!m_ownTooltip || toolTip() == text);
+            const FittedText fitted =
+                FitTextToWidth(DrawFont(), text, rect.width(), this,
+                               tipShowsCaption ? WholeTextTip::Yes : WholeTextTip::No);
+            ShowCaptionAsTip(fitted.elided);
+            p.setFont(fitted.font);
+            p.drawText(rect, align | Qt::TextSingleLine | Qt::TextDontClip, fitted.text);
         }
     }
     p.setOpacity(1.0);

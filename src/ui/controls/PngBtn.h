@@ -68,6 +68,8 @@ public:
     bool SetIcon(const QImage& icon, int left);
     void SetCaption(const std::string& text, int leftOffset = 0);
     const std::string& Caption() const { return m_caption; }
+    // A tooltip of the button's own; without one, a caption too long for the button is shown
+    // whole as the tooltip.
     void SetTooltip(const std::string& text);
     // What a button without caption does: its accessible name, and its tooltip when it was made
     // with tooltips on (BtnTips). Called again when the language changes.
@@ -113,12 +115,15 @@ protected:
     const QFont& DrawFont() const;
 
 private:
+    void ShowCaptionAsTip(bool elided);
+
     QImage m_imgNormal, m_imgHover, m_imgPressed, m_imgDisabled, m_imgIcon, m_imgAlternate;
     bool m_useAlternate = false;
     int m_iconLeft = 5;
     bool m_customTextRect = false;
     QRect m_textRect;
     std::string m_caption;
+    bool m_ownTooltip = false;
     int m_textLeft = 0;
     Colour m_clrHover = 0x646464;
     Colour m_clrNormal = 0xC8C8C8;

@@ -4,6 +4,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/GlobalVar.h"
+#include "ui/controls/TextFit.h"
 
 namespace {
 
@@ -67,8 +68,13 @@ void CQueryDlg::paintEvent(QPaintEvent*) {
     for (int i = 0; i < m_count && i < int(m_labels.size()); ++i) {
         if (!m_edits[size_t(i)]) continue;
         const QRect e = m_edits[size_t(i)]->geometry();
-        p.drawText(QRect(e.left(), e.top() - 26, e.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(m_labels[size_t(i)]));
+        const QFont font = p.font();
+        const FittedText label =
+            FitTextToWidth(font, QString::fromStdString(m_labels[size_t(i)]), e.width(), this);
+        p.setFont(label.font);
+        p.drawText(QRect(e.left(), e.top() - 26, e.width(), 22),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.text);
+        p.setFont(font);
     }
 }
 

@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "core/GlobalVar.h"
 #include "text/Catalogue.h"
 #include "ui/controls/SkinMenu.h"
+#include "ui/controls/TextFit.h"
 
 void NameWindow(QWidget& window, const char* role, const std::string& caption) {
     window.setProperty(kWindowRoleProperty, QString::fromLatin1(role));
@@ -109,10 +111,14 @@ void CSkinDialog::PaintTitle(QPainter& p) {
     if (m_title.empty()) return;
     p.setFont(gAppFont ? *gAppFont : m_dialogFont);
     p.setPen(ToQColor(gVar.clrTxt));
-    const QRect r(12, 9, 100, 20);
-    p.drawText(
-        r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        p.fontMetrics().elidedText(QString::fromStdString(m_title), Qt::ElideRight, r.width()));
+    // From the left edge to the close button (or the right edge).
+    const int right =
+        m_close.IsCreated() && !m_close.isHidden() ? m_close.geometry().left() - 8 : width() - 12;
+    const QRect r(12, 9, std::max(right - 12, 100), 20);
+    const FittedText title =
+        FitTextToWidth(p.font(), QString::fromStdString(m_title), r.width(), this);
+    p.setFont(title.font);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title.text);
 }
 
 void CSkinDialog::paintEvent(QPaintEvent*) {

@@ -1,14 +1,17 @@
 #include "ui/controls/SkinMenu.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 
 #include "core/GlobalVar.h"
 #include "core/TextUtil.h"
+#include "ui/controls/TextFit.h"
 #include "ui/skin/SkinImage.h"
 
 namespace {
@@ -116,7 +119,18 @@ SkinMenu::SkinMenu(SkinMenu* parentMenu, QWidget* owner, const std::vector<MenuI
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    resize(width, int(m_rows.size()) * kMenuItemHeight);
+    // The menu grows to its widest text, so no entry is cut in any language.
+    resize(std::max(width, WidestRow()), int(m_rows.size()) * kMenuItemHeight);
+}
+
+int SkinMenu::WidestRow() const {
+    const QFontMetrics metrics(m_font);
+    int widest = 0;
+    for (int row = 0; row < RowCount(); ++row) {
+        const int margins = kTextLeft + (RowHasChildren(row) ? kTextRightSub : kTextRight);
+        widest = std::max(widest, metrics.horizontalAdvance(RowText(row)) + margins + 1);
+    }
+    return widest;
 }
 
 SkinMenu::~SkinMenu() {
@@ -177,9 +191,11 @@ void SkinMenu::paintEvent(QPaintEvent*) {
         const Colour colour =
             state == 2 ? m_colours.pressed : (state == 1 ? m_colours.hover : m_colours.normal);
         p.setPen(ToQColor(colour));
-        const QRect textRect = r.adjusted(10, 0, sub ? -20 : -6, 0);
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(RowText(row), Qt::ElideRight, textRect.width()));
+        const QRect textRect = r.adjusted(kTextLeft, 0, sub ? -kTextRightSub : -kTextRight, 0);
+        const FittedText fitted = FitTextToWidth(m_font, RowText(row), textRect.width(), this);
+        p.setFont(fitted.font);
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, fitted.text);
+        p.setFont(m_font);
     }
     p.setPen(ToQColor(kFrameColour));
     p.setBrush(Qt::NoBrush);

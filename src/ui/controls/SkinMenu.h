@@ -90,6 +90,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Room beside a row's text: on the left, on the right, and on the right of a row with a
+    // side menu (its arrow).
+    static constexpr int kTextLeft = 10, kTextRight = 6, kTextRightSub = 20;
+    int WidestRow() const;
     int RowAt(QPoint pos) const;
     void SetHot(int row);
     void OpenSide(int row, bool selectFirst);

@@ -31,9 +31,12 @@ public:
         window.move(m_windowFrom + global - *m_from);
         return true;
     }
-    void Release() {
+    // Ends the press; true when it stayed a click (the window did not move).
+    bool Release() {
+        const bool click = m_from.has_value() && !m_moving;
         m_from.reset();
         m_moving = false;
+        return click;
     }
 
 private:

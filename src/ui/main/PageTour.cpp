@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "config/SensorCfg.h"
 #include "core/Folders.h"
 #include "core/GlobalVar.h"
+#include "core/TextUtil.h"
 #include "core/startup/VorlynApp.h"
 #include "device/Clock.h"
 #include "device/DeviceState.h"
@@ -22,6 +26,8 @@
 #include "ui/controls/MsgDlg.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/main/MainDialogs.h"
+#include "ui/main/NotifyDlg.h"
+#include "ui/main/ProgressDlg.h"
 #include "ui/main/VorlynDlg.h"
 #include "ui/pages/ChijiDlg.h"
 #include "ui/pages/DrvCfgDlg.h"
@@ -250,6 +256,99 @@ void VisitDialog(Dialog& dialog, const std::string& name,
     DestroyPoplix();
 }
 
+// A key typed into the dialog's edit box, as the user types it.
+void TypeInto(QWidget& dialog, Qt::Key key, const QString& text) {
+    QLineEdit* edit = dialog.findChild<QLineEdit*>();
+    if (!edit) return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    Settle();
+}
+
+// The name dialogs and the question of the profile commands, the profile menu, the progress
+// window and the on-screen notice at small, middle, large and the sensor's largest resolution.
+void VisitWindowDialogs(CVorlynDlg& w, const std::function<void(const TourStop&)>& stop) {
+    const ProfileRecord* current = w.Store().Current();
+    const std::string name = current ? current->Name() : std::string();
+    {
+        CMsgDlg dialog(&w);
+        dialog.SetMode(CMsgDlg::kText);
+        dialog.SetMessage(Tc("tc_msg3"));
+        VisitDialog(dialog, "dialog-new-profile", stop);
+    }
+    {
+        CMsgDlg dialog(&w);
+        dialog.SetMode(CMsgDlg::kText);
+        dialog.SetTitle(Tc("tc_macro_msg20"));
+        dialog.SetMessage(Tc("tc_msg3"));
+        dialog.SetInitialText(name);
+        VisitDialog(dialog, "dialog-rename-profile", stop);
+    }
+    {
+        // A character names cannot have: the dialog says which it refuses.
+        CMsgDlg dialog(&w);
+        dialog.SetMode(CMsgDlg::kText);
+        dialog.SetMessage(Tc("tc_msg3"));
+        if (dialog.Prepare()) {
+            dialog.show();
+            Settle();
+            TypeInto(dialog, Qt::Key_Slash, "/");
+            stop(TourStop{"dialog-name-not-allowed", &dialog});
+            dialog.hide();
+        }
+    }
+    {
+        CMsgDlg dialog(&w);
+        dialog.SetMode(CMsgDlg::kQuestion);
+        dialog.SetMessage(Tc("tc_msg6") + "\n\n\u201C" + name + "\u201D");
+        VisitDialog(dialog, "dialog-delete-profile", stop);
+    }
+    w.OnProfileMenu();
+    Settle();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<SkinMenu*>(top); menu && menu->isVisible()) {
+            stop(TourStop{"menu-profile", menu});
+            break;
+        }
+    DestroyPoplix();
+    Settle();
+    {
+        CProgressDlg progress(&w);
+        progress.SetImagePaths(gExeDir + "skins/progress_nr.png",
+                               gExeDir + "skins/progress_ov.png");
+        progress.SetBarRect(QRect(45, 101, 486 - 45, 123 - 101));
+        progress.SetCaption(Tc("tc_msg12"), QRect(15, 12, 455 - 15, 32 - 12));
+        progress.SetRange(0, 100);
+        progress.OnSetPos(40);
+        if (progress.Prepare()) {
+            progress.show();
+            Settle();
+            stop(TourStop{"dialog-progress", &progress});
+            progress.hide();
+        } else {
+            stop(TourStop{"dialog-progress", nullptr});
+        }
+    }
+    std::vector<int> resolutions{400, 1600, 3200};
+    if (const SensorCfg* sensor = CurrentSensorCfg())
+        if (const SensorResolution* table = FindResolutions(sensor->nSensorId);
+            table && !table->List().empty())
+            resolutions.push_back(int(table->List().back()));
+    for (const int dpi : resolutions) {
+        CNotifyDlg notice(&w);
+        notice.SetPosition(50, 50);
+        notice.Create();
+        notice.SetDisplayTime(60000);
+        // With X and Y apart the notice has its fourth line.
+        const bool xy = gVar.ms.nShowXY != 0;
+        notice.ShowNotice("DPI-2", xy ? Format("Y %d", dpi) : std::string(),
+                          xy ? Format("X %d", dpi) : Format("%d", dpi), w.ModeLine(1));
+        Settle();
+        stop(TourStop{"notice-" + std::to_string(dpi), &notice});
+        notice.hide();
+    }
+}
+
 }  // namespace
 
 void PageTour::Visit(const std::function<void(const TourStop&)>& stop) {
@@ -299,6 +398,7 @@ void PageTour::Visit(const std::function<void(const TourStop&)>& stop) {
         dialog.SetMessage(Tc("tc_msg6"));
         VisitDialog(dialog, "dialog-message", stop);
     }
+    VisitWindowDialogs(w, stop);
     {
         CMsgDlg dialog(&w);
         dialog.SetMode(CMsgDlg::kKeyCapture);

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "ui/controls/SkinDialog.h"
+#include "ui/controls/TextFit.h"
 #include "ui/skin/SkinImage.h"
 
 CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(owner) {
@@ -85,9 +86,11 @@ void CProgressDlg::paintEvent(QPaintEvent*) {
     if (!m_caption.empty()) {
         p.setFont(m_font);
         p.setPen(Qt::white);
-        const QString text = p.fontMetrics().elidedText(QString::fromStdString(m_caption),
-                                                        Qt::ElideRight, m_rcCaption.width());
-        p.drawText(m_rcCaption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const FittedText caption =
+            FitTextToWidth(m_font, QString::fromStdString(m_caption), m_rcCaption.width(), this);
+        p.setFont(caption.font);
+        p.drawText(m_rcCaption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   caption.text);
     }
 }
 

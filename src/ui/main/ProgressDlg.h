@@ -30,6 +30,9 @@ public:
     bool SkinLoaded() const { return m_loaded; }
     CPngBtn& ExitButton() { return m_exit; }
 
+    // Loads the pictures, sizes and places the window (exec does it when it was not done);
+    // false without the pictures.
+    bool Prepare();
     int exec() override;
 
 public slots:
@@ -43,8 +46,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    bool Prepare();
-
     std::string m_bkgPath, m_barPath;
     QImage m_imgBkg, m_imgBar;
     CPngBtn m_exit;

@@ -104,6 +104,19 @@ void NameControls(CVorlynDlg& window) {
     for (const auto& [button, name] : kNames) window.ButtonAt(button).setObjectName(name);
 }
 
+// The home page's address as its link shows it: without the scheme and the closing slash, which
+// take room and tell the reader nothing ("https://www.vorlyn.example/" shows
+// "www.vorlyn.example"); a click opens the whole address.
+std::string AddressCaption(std::string address) {
+    for (const char* scheme : {"https://", "http://"})
+        if (address.starts_with(scheme)) {
+            address.erase(0, std::string_view(scheme).size());
+            break;
+        }
+    while (address.size() > 1 && address.back() == '/') address.pop_back();
+    return address;
+}
+
 }  // namespace
 
 CVorlynDlg::CVorlynDlg(MainWindowServices services, QWidget* parent)
@@ -433,7 +446,7 @@ void CVorlynDlg::CreateButtons() {
     if (!gVar.rcHomePageBtn.IsZero()) {
         sheet(m_btnHome, ToQRect(gVar.rcHomePageBtn), CPngBtn::kPush, "");
     } else {
-        sheet(m_btnHome, m_rcHome, CPngBtn::kPush, Tc("tc_web"));
+        sheet(m_btnHome, m_rcHome, CPngBtn::kPush, AddressCaption(Tc("tc_web")));
         if (Tc("tc_web").empty()) m_btnHome.hide();
     }
     if (!gVar.rcWebFacebook.IsZero())
@@ -1059,7 +1072,8 @@ void CVorlynDlg::ReloadTexts() {
     m_btnRestore.SetCaption(Tc("tc_restore"));
     // Captions copied from the catalogue when the buttons were made.
     ShowDevState();
-    if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated()) m_btnHome.SetCaption(Tc("tc_web"));
+    if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated())
+        m_btnHome.SetCaption(AddressCaption(Tc("tc_web")));
     DescribeButtons();
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str());
@@ -1112,8 +1126,7 @@ void CVorlynDlg::PaintTexts(QPainter& p, const QRect& area) {
             const bool shown = m_btnMode[i].isVisibleTo(this);
             if (!shown && gVar.ms.nShowOnlyModeString == 0) continue;
             if (!m_btnMode[i].IsCreated()) continue;
-            const QRect b = m_rcMode[i];
-            const QRect r(b.right() + 1 + 6, b.top() + 2, 200, b.height());
+            const QRect r = ModeCaptionRect(int(i));
             if (!area.intersects(r)) continue;
             const QString label = ModeLabel(int(i));
             if (label.isEmpty()) continue;
@@ -1162,8 +1175,32 @@ void CVorlynDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CVorlynDlg::mouseReleaseEvent(QMouseEvent* event) {
-    m_drag.Release();
+    const bool click = m_drag.Release();
+    // A click on a mode's caption is a click on its radio button.
+    if (click && event->button() == Qt::LeftButton)
+        if (const int mode = ModeCaptionAt(event->position().toPoint()); mode >= 0)
+            return OnButton(&m_btnMode[size_t(mode)]);
     QDialog::mouseReleaseEvent(event);
+}
+
+QRect CVorlynDlg::ModeCaptionRect(int mode) const {
+    const QRect b = m_rcMode[size_t(mode)];
+    return QRect(b.right() + 1 + 6, b.top() + 2, 200, b.height());
+}
+
+int CVorlynDlg::ModeCaptionAt(QPoint pos) const {
+    if (CurrentDevice() != kDevMouse && CurrentDevice() != kDevNone) return -1;
+    const QFontMetrics metrics(gAppFont ? *gAppFont : font());
+    for (size_t i = 0; i < m_btnMode.size(); ++i) {
+        if (!m_btnMode[i].isVisibleTo(this)) continue;
+        const QString label = ModeLabel(int(i));
+        if (label.isEmpty()) continue;
+        // The caption's own width, not the room it has.
+        QRect r = ModeCaptionRect(int(i));
+        r.setWidth(std::min(r.width(), metrics.horizontalAdvance(label)));
+        if (r.united(m_rcMode[i]).contains(pos)) return int(i);
+    }
+    return -1;
 }
 
 bool CVorlynDlg::HandleKey(QKeyEvent* event, bool release) {

@@ -132,6 +132,8 @@ public:
     void OnAddProfile();
     void OnDeleteProfile();
     void OnProfileMenu();
+    // The notice's line naming an on-board mode (as the mouse reports it).
+    std::string ModeLine(int mode) const;
     void OnProfileMenuChoice(int id, int tag);
     void OnRenameProfile();
     void OnExportProfile();
@@ -263,6 +265,10 @@ private:
     void StopProfileSound();
     void Teardown();
     QString ModeLabel(int index) const;
+    // Where a mode's caption is drawn beside its radio button, and the mode whose button or
+    // caption text is at a point (-1: none).
+    QRect ModeCaptionRect(int mode) const;
+    int ModeCaptionAt(QPoint pos) const;
     // Mode labels, version and navigation captions.
     void PaintTexts(QPainter& painter, const QRect& area);
 
@@ -313,7 +319,6 @@ private:
     void FollowSensor(uint32_t builtFor);
     void AfterRemoval();
     void ApplyRateCode(int code);
-    std::string ModeLine(int mode) const;
     std::pair<std::string, std::string> DpiTexts(const ProfileRecord& profile, int mode,
                                                  int level) const;
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "core/GlobalVar.h"
+#include "ui/controls/TextFit.h"
 #include "ui/pages/PageDlg.h"
 #include "ui/skin/SkinImage.h"
 
@@ -76,14 +77,19 @@ void CDpiGridDlg::paintEvent(QPaintEvent*) {
     // Rows centred across the whole box (the pictures are as wide as the box).
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     const int right = width() - 1;
+    auto draw = [&](const QRect& r, const QString& text) {
+        const FittedText fitted = FitTextToWidth(font, text, r.width(), this);
+        p.setFont(fitted.font);
+        p.drawText(r, flags, fitted.text);
+    };
     auto rows = [&](QPoint offset) {
         if (m_decimal) {
-            p.drawText(Rc(1, 4, right, 20).translated(offset), flags, Text());
+            draw(Rc(1, 4, right, 20).translated(offset), Text());
         } else if (m_xyLayout) {
-            p.drawText(Rc(1, 2, right, 17).translated(offset), flags, QString::number(m_x));
-            p.drawText(Rc(1, 20, right, 34).translated(offset), flags, QString::number(m_y));
+            draw(Rc(1, 2, right, 17).translated(offset), QString::number(m_x));
+            draw(Rc(1, 20, right, 34).translated(offset), QString::number(m_y));
         } else {
-            p.drawText(Rc(1, 4, right, 20).translated(offset), flags, QString::number(m_x));
+            draw(Rc(1, 4, right, 20).translated(offset), QString::number(m_x));
         }
     };
     // The mark colour on the selected picture reads poorly in some skins: a dark shadow keeps

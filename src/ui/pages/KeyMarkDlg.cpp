@@ -123,6 +123,7 @@ void CKeyMarkDlg::HighlightMark(int index) {
 void CKeyMarkDlg::StartPreview(const PreviewDesc& desc) {
     if (gVar.ms.nShowEffect == 0 || m_measured) return;
     m_previewTimer.stop();
+    m_intervals.Reset();
     m_preview = PreviewAnimation(desc);
     // Band descriptions may count their bands differently from the table built last.
     if (m_preview.Banded() &&
@@ -139,12 +140,14 @@ void CKeyMarkDlg::StartPreview(const PreviewDesc& desc) {
 void CKeyMarkDlg::StopPreview() {
     if (m_measured) return;
     m_previewTimer.stop();
+    m_intervals.Reset();
     m_preview = PreviewAnimation();
     PaintFrame();
 }
 
 void CKeyMarkDlg::Tick() {
     ++m_counters.ticks;
+    m_intervals.Tick(TickIntervals::Clock::now());
     if (m_busy) {
         ++m_counters.skipped;
         return;
@@ -179,6 +182,10 @@ void CKeyMarkDlg::UpdateTimer() {
         m_previewTimer.stop();
     else if (!m_previewTimer.isActive() || m_previewTimer.interval() != period)
         m_previewTimer.start(period);
+    else
+        return;
+    // A stop or a new period: the pause before the next tick is no interval of the animation.
+    m_intervals.Reset();
 }
 
 void CKeyMarkDlg::paintEvent(QPaintEvent* event) {
@@ -192,9 +199,10 @@ void CKeyMarkDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CKeyMarkDlg::LogCounters() {
-    DebugLog("frames=%d ticks=%d skipped=%d", m_counters.frames, m_counters.ticks,
-             m_counters.skipped);
+    DebugLog("frames=%d ticks=%d skipped=%d p99_ms=%d", m_counters.frames, m_counters.ticks,
+             m_counters.skipped, m_intervals.PercentileMs(99));
     m_counters = {};
+    m_intervals.ClearCounts();
 }
 
 // For measuring the preview in the running program: VORLYN_PERF_PREVIEW=effect[,speed] starts

@@ -26,6 +26,7 @@
 #include "ui/pages/PreviewDesc.h"
 #include "ui/skin/LightMask.h"
 #include "ui/skin/LitPicture.h"
+#include "ui/skin/TickIntervals.h"
 #include "ui/skin/VisibilityWatch.h"
 
 class MainDialogs;
@@ -108,5 +109,6 @@ private:
     QTimer m_previewTimer;
     VisibilityWatch m_visibility{this, [this] { UpdateTimer(); }};
     PreviewCounters m_counters;
+    TickIntervals m_intervals;  // between ticks, for the performance log
     QTimer m_perfTimer;
 };

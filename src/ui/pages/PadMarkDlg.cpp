@@ -95,6 +95,7 @@ bool CPadMarkDlg::Animated() const {
 void CPadMarkDlg::StartPreview(const PadPreviewDesc& desc) {
     if (gVar.pad.nShowEffect == 0 || m_measured) return;
     m_timer.stop();
+    m_intervals.Reset();
     m_preview = PadAnimation(desc);
     m_preview.Step();
     PaintFrame();
@@ -103,6 +104,7 @@ void CPadMarkDlg::StartPreview(const PadPreviewDesc& desc) {
 
 void CPadMarkDlg::Tick() {
     ++m_counters.ticks;
+    m_intervals.Tick(TickIntervals::Clock::now());
     if (m_busy) {
         ++m_counters.skipped;
         return;
@@ -131,6 +133,10 @@ void CPadMarkDlg::UpdateTimer() {
         m_timer.stop();
     else if (!m_timer.isActive() || m_timer.interval() != period)
         m_timer.start(period);
+    else
+        return;
+    // A stop or a new period: the pause before the next tick is no interval of the animation.
+    m_intervals.Reset();
 }
 
 void CPadMarkDlg::paintEvent(QPaintEvent* event) {
@@ -146,7 +152,8 @@ void CPadMarkDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CPadMarkDlg::LogCounters() {
-    DebugLog("pad frames=%d ticks=%d skipped=%d", m_counters.frames, m_counters.ticks,
-             m_counters.skipped);
+    DebugLog("pad frames=%d ticks=%d skipped=%d p99_ms=%d", m_counters.frames, m_counters.ticks,
+             m_counters.skipped, m_intervals.PercentileMs(99));
     m_counters = {};
+    m_intervals.ClearCounts();
 }

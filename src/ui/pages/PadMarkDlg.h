@@ -17,6 +17,7 @@
 #include "ui/pages/PadPreview.h"
 #include "ui/skin/LightMask.h"
 #include "ui/skin/LitPicture.h"
+#include "ui/skin/TickIntervals.h"
 #include "ui/skin/VisibilityWatch.h"
 
 class MainDialogs;
@@ -74,4 +75,5 @@ private:
     QTimer m_timer;
     QTimer m_perfTimer;
     Counters m_counters;
+    TickIntervals m_intervals;  // between ticks, for the performance log
 };

@@ -8,6 +8,7 @@
 #include "text/Catalogue.h"
 #include "ui/controls/PngBtn.h"
 #include "ui/controls/SkinMenu.h"
+#include "ui/controls/TextFit.h"
 #include "ui/skin/SkinImage.h"
 
 CPageDlg::CPageDlg(QWidget* parent) : QWidget(parent) {
@@ -105,8 +106,12 @@ void CPageDlg::DrawLabel(QPainter& p, const QRect& rect, const QString& text,
                          Qt::Alignment horizontal) {
     if (text.isEmpty() || rect.width() <= 0) return;
     p.setPen(ToQColor(gVar.clrTxt));
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
-    p.drawText(rect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    const QFont font = p.font();
+    const FittedText fitted =
+        FitTextToWidth(font, text, rect.width(), dynamic_cast<const QWidget*>(p.device()));
+    p.setFont(fitted.font);
+    p.drawText(rect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, fitted.text);
+    p.setFont(font);
 }
 
 void CPageDlg::DrawLabel(QPainter& p, const QRect& rect, const std::string& text,

@@ -6,7 +6,8 @@
 // Conventions shared by the pages:
 // - Rectangles in comments and tables are (left, top, right, bottom) with right and bottom
 //   outside, as the layouts are given; `Rc` turns them into QRect.
-// - Texts are single-line, vertically centred, elided, in the Txt_clr colour (`DrawLabel`).
+// - Texts are single-line, vertically centred, set smaller or elided when too long
+//   (`FitTextToWidth`), in the Txt_clr colour (`DrawLabel`).
 // - An edit stores at once and, with ApplyNow, asks the mouse worker for a quick Apply of the
 //   edited part (`QuickApply`); the worker merges requests that arrive while it is busy.
 #include <QImage>

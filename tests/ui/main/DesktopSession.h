@@ -41,6 +41,8 @@
 
 #include "config/IniFile.h"
 #include "core/AtomicFile.h"
+#include "core/Folders.h"
+#include "profile/ProfileStore.h"
 #include "support/TestSupport.h"
 
 namespace test {
@@ -156,6 +158,9 @@ public:
         std::string screen = "1280x1024x24";
         // Further simulated devices beside the mouse: name and arguments ("--kind pad", ...).
         std::vector<std::pair<std::string, std::vector<std::string>>> companions;
+        // fluxbox's notification area in its toolbar; without it the desktop has no tray, as
+        // stock GNOME.
+        bool systemTray = true;
     };
 
     DesktopSession() : DesktopSession(Options{}) {}
@@ -198,6 +203,15 @@ public:
 
     std::string DataDir() const { return m_root.path() + "data/"; }
     std::string UserDir() const { return m_root.path() + "user/"; }
+    // The mode of the current profile in the store the program saved (nothing without one).
+    std::optional<int> StoredMode() const {
+        gUserDir = UserDir();
+        CProList store;
+        if (store.LoadProfiles() == 0) return std::nullopt;
+        const ProfileRecord* current = store.FindById(store.ReadCurrentId());
+        if (!current) return std::nullopt;
+        return current->Ms().nMode();
+    }
     std::string DesktopDir() const { return m_root.path() + "desktop/"; }
     std::string SimDir() const { return m_root.path() + "sim/"; }
     const std::string& Display() const { return m_displayName; }
@@ -575,10 +589,15 @@ private:
     bool StartWindowManager() {
         const std::string home = m_root.path() + "home/";
         std::filesystem::create_directories(home + ".fluxbox");
-        WriteFileAtomically(home + ".fluxbox/init", "session.styleOverlay: " + home +
-                                                        ".fluxbox/overlay\n"
-                                                        "session.screen0.rootCommand:\n"
-                                                        "session.screen0.workspaces: 1\n");
+        std::string init = "session.styleOverlay: " + home +
+                           ".fluxbox/overlay\n"
+                           "session.screen0.rootCommand:\n"
+                           "session.screen0.workspaces: 1\n";
+        if (!m_options.systemTray)
+            init +=
+                "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, "
+                "iconbar, clock\n";
+        WriteFileAtomically(home + ".fluxbox/init", init);
         WriteFileAtomically(home + ".fluxbox/overlay", std::string("background: none\n"));
         // The window manager's close key, as a user's desktop has it.
         WriteFileAtomically(home + ".fluxbox/keys", std::string("Mod1 F4 :Close\n"));

@@ -9,8 +9,6 @@
 #include <memory>
 
 #include "DesktopSession.h"
-#include "core/Folders.h"
-#include "profile/ProfileStore.h"
 
 namespace {
 
@@ -36,16 +34,6 @@ protected:
     static void EnsureStarted() {
         if (!S().Running()) ASSERT_TRUE(S().Start()) << S().Diagnostics();
         ASSERT_TRUE(S().WaitForTrace("status connected")) << S().Diagnostics();
-    }
-
-    // The mode of the current profile in the store the program saved.
-    static std::optional<int> StoredMode(const std::string& userDir) {
-        gUserDir = userDir;
-        CProList store;
-        if (store.LoadProfiles() == 0) return std::nullopt;
-        const ProfileRecord* current = store.FindById(store.ReadCurrentId());
-        if (!current) return std::nullopt;
-        return current->Ms().nMode();
     }
 
     static inline std::unique_ptr<DesktopSession> s_session;
@@ -98,7 +86,7 @@ TEST_F(Desktop, ModeButtonReachesTheDeviceAndTheStoreIsSavedOnExit) {
     std::filesystem::remove(store);
     ASSERT_TRUE(S().Quit()) << "exit status " << S().ExitStatus() << "\n" << S().Diagnostics();
     EXPECT_TRUE(std::filesystem::exists(store));
-    EXPECT_EQ(StoredMode(S().UserDir()), 1);
+    EXPECT_EQ(S().StoredMode(), 1);
     // The map written on the way out shows the window as the user left it.
     const auto last = S().MapFile();
     ASSERT_TRUE(last);

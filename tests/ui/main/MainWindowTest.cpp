@@ -169,6 +169,24 @@ TEST_F(MainWindow, ModeButtonsSwitchTheModeOfProfileAndMouse) {
     EXPECT_NE(m_model->DumpState().find("mode=2"), std::string::npos) << m_model->DumpState();
 }
 
+TEST_F(MainWindow, AClickOnAModesCaptionSelectsItAndADragFromThereDoesNot) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    const QRect radio = Dlg().ButtonAt(B::Mode1).geometry();
+    // On the caption's text, right of the radio button.
+    const QPoint caption(radio.right() + 12, radio.center().y());
+    QTest::mousePress(&Dlg(), Qt::LeftButton, {}, caption);
+    QTest::mouseMove(&Dlg(), caption + QPoint(40, 30));
+    QTest::mouseRelease(&Dlg(), Qt::LeftButton, {}, caption + QPoint(40, 30));
+    EXPECT_EQ(Dlg().Store().Current()->Ms().nMode(), 0);
+    QTest::mouseClick(&Dlg(), Qt::LeftButton, {}, caption);
+    EXPECT_EQ(Dlg().Store().Current()->Ms().nMode(), 1);
+    EXPECT_TRUE(Dlg().ButtonAt(B::Mode1).GetCheck());
+    // Far right of the caption's text nothing is chosen.
+    QTest::mouseClick(&Dlg(), Qt::LeftButton, {}, QPoint(radio.right() + 190, radio.center().y()));
+    EXPECT_EQ(Dlg().Store().Current()->Ms().nMode(), 1);
+}
+
 TEST_F(MainWindow, KeyboardSelectionShowsItsContainerOnPageOne) {
     PlugMouse();
     gVar.nKbFw = 20;

@@ -1,10 +1,10 @@
 // Every page finds every picture and every text it asks for, in every shipped skin and
-// language. The program itself tells which: while the tour opens each page and the dialogs the
-// pages open (in every configuration form of the product data, in each skin, switching through
-// the languages as the driver options do), the skin loader and the catalogue report every
-// picture name and text id they are asked for. The shipped skins and catalogues are then
-// checked for each: present, decodable, of one size per state set and across skins, masks the
-// size of their pictures, texts not empty.
+// language, and every text fits where it is drawn. The program itself tells which: while the tour
+// opens each page and the dialogs the pages open (in every configuration form of the product data,
+// in each skin, switching through the languages as the driver options do), the skin loader and the
+// catalogue report every picture name and text id they are asked for. The shipped skins and
+// catalogues are then checked for each: present, decodable, of one size per state set and across
+// skins, masks the size of their pictures, texts not empty.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -24,6 +25,7 @@
 #include "core/TextUtil.h"
 #include "support/TestSupport.h"
 #include "text/Catalogue.h"
+#include "ui/controls/TextFit.h"
 #include "ui/main/PageTour.h"
 #include "ui/main/VorlynDlg.h"
 #include "ui/main/WindowFixture.h"
@@ -66,6 +68,25 @@ private:
     mutable std::mutex m_mutex;
     std::set<std::string> m_ids;
     std::set<std::pair<PictureFolder, std::string>> m_pictures;
+};
+
+// The texts drawn too long for their place while installed.
+class CutLog : public TextFitRecorder {
+public:
+    CutLog() { SetTextFitRecorder(this); }
+    ~CutLog() override { SetTextFitRecorder(nullptr); }
+    void TextElided(const std::string& where, const QString& text, int needed, int available,
+                    bool tooltip) override {
+        (tooltip ? m_withTip : m_cut)
+            .insert(Format("%s: \"%s\" needs %d of %d pixels", where.c_str(),
+                           text.toStdString().c_str(), needed, available));
+    }
+    // Cut without the whole text anywhere to read.
+    const std::set<std::string>& Cut() const { return m_cut; }
+    const std::set<std::string>& WithTip() const { return m_withTip; }
+
+private:
+    std::set<std::string> m_cut, m_withTip;
 };
 
 // The skin and language folders a product lists in cfg.ini (Skins1.., Lang1..).
@@ -234,6 +255,7 @@ TEST_F(Completeness, EveryPageFindsItsPicturesAndTextsInEveryShippedSkinAndLangu
     ASSERT_EQ(languages, 3);
     test::MessageCapture messages;
     UseLog log;
+    CutLog cuts;
     for (const TourForm& form : TourForms())
         for (int skin = 0; skin < skins; ++skin)
             Tour(product, form, skin, skin % languages, languages);
@@ -252,14 +274,21 @@ TEST_F(Completeness, EveryPageFindsItsPicturesAndTextsInEveryShippedSkinAndLangu
     const Findings findings = Check(product, log);
     EXPECT_TRUE(findings.problems.empty()) << Join(findings.problems);
     EXPECT_TRUE(messages.texts().empty()) << Join(messages.texts());
+    // Every text fits its place in the skin's own font, set smaller where needed; what is
+    // still cut shows whole as its control's tooltip.
+    const std::vector<std::string> cut(cuts.Cut().begin(), cuts.Cut().end());
+    EXPECT_TRUE(cut.empty()) << Join(cut);
+    std::cout << "Texts elided with the whole text as tooltip:"
+              << Join({cuts.WithTip().begin(), cuts.WithTip().end()}) << "\n";
     // Names asked for in another case than the file has: found all the same, listed for the
     // skin authors.
     std::cout << "Pictures found under another case:" << Join(findings.casePairs) << "\n";
     RecordProperty("casePairs", Join(findings.casePairs));
 }
 
-// Removes the element of an id from a UTF-16LE catalogue.
-void RemoveIdUtf16(const std::string& path, const std::string& id) {
+// Removes the element of an id from a UTF-16LE catalogue, or gives it another text.
+void EditIdUtf16(const std::string& path, const std::string& id,
+                 const std::optional<std::string>& replacement = std::nullopt) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
@@ -270,6 +299,7 @@ void RemoveIdUtf16(const std::string& path, const std::string& id) {
     const size_t from = text.find(open), to = text.find(close);
     ASSERT_NE(from, std::u16string::npos);
     text.erase(from, to + close.size() - from);
+    if (replacement) text.insert(from, open + Utf8ToUtf16(*replacement) + close);
     std::string out = bytes.substr(0, 2);
     for (char16_t c : text) out += {char(c & 0xFF), char(c >> 8)};
     std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
@@ -279,7 +309,7 @@ TEST_F(Completeness, APictureDeletedFromASkinOrAnIdFromACatalogueIsFound) {
     test::TempDir product;
     CopyProduct(product.path());
     fs::remove(fs::path(product.path()) / "skins_ember" / "dot_nr.png");
-    RemoveIdUtf16(product.path() + "Text/German/text.xml", "tc_msg29");
+    EditIdUtf16(product.path() + "Text/German/text.xml", "tc_msg29");
     UseLog log;
     Tour(product.path(), TourForms().front(), 1, 1, 1);
     const Findings findings = Check(product.path(), log);
@@ -287,6 +317,18 @@ TEST_F(Completeness, APictureDeletedFromASkinOrAnIdFromACatalogueIsFound) {
               (std::vector<std::string>{"missing skins_ember/dot_nr.png",
                                         "Text/German/text.xml has no text for tc_msg29"}))
         << Join(findings.problems);
+}
+
+TEST_F(Completeness, ACaptionTooLongForItsPlaceIsFound) {
+    test::TempDir product;
+    CopyProduct(product.path());
+    const std::string longer = "Helligkeit der Beleuchtung aller Zonen";
+    EditIdUtf16(product.path() + "Text/German/text.xml", "tc_brightness", longer);
+    CutLog cuts;
+    Tour(product.path(), TourForms().front(), 0, 1, 1);
+    ASSERT_EQ(cuts.Cut().size(), 1u) << Join({cuts.Cut().begin(), cuts.Cut().end()});
+    EXPECT_NE(cuts.Cut().begin()->find("\"" + longer + "\" needs"), std::string::npos)
+        << *cuts.Cut().begin();
 }
 
 TEST_F(Completeness, ANameAskedInAnotherCaseIsFoundAndReported) {

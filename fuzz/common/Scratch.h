@@ -1,0 +1,251 @@
+#pragma once
+// The scratch root of a fuzz process: one folder made at the first input and removed when the
+// process ends, memory-backed (/dev/shm) where that exists, else under the temporary folder.
+// The root of a process that crashed is removed by the next one that starts.
+//
+//   <root>/user/   the per-user folder (gUserDir), emptied before every input; the only place
+//                  the code under test may change
+//   <root>/home/, <root>/tmp/, <root>/run/ (0700)
+//                  HOME, the XDG folders, TMPDIR and XDG_RUNTIME_DIR point here, so that a write
+//                  to any of the user's usual places lands inside the root and is seen
+//   <root>/data/   gExeDir (empty: no product data)
+//   <root>/in/, <root>/out/
+//                  files given to or asked of the code from outside the user folder
+//
+// OutsideGuard takes the whole tree below the root except the user folder's contents (names,
+// types, sizes, modes, link targets and a hash of every file's bytes) and compares it after the
+// input ran: anything created, removed or changed there aborts with the path named.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+// Aborts, naming the place, when a property of the target does not hold.
+// (The builtins give the caller's place; std::source_location is not there with every clang.)
+inline void Check(bool ok, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed: %s:%d\n", file, line);
+    std::abort();
+}
+
+// Fills `out` with `size` bytes repeating `pattern` from its byte `offset` on
+// (pattern[(i + offset) % n]), so that whole records are reached from short inputs; empty when
+// the pattern is. A buffer kept by the caller is reused: big files cost no fresh allocation.
+inline void FillRepeated(std::span<const uint8_t> pattern, size_t size, std::vector<uint8_t>& out,
+                         size_t offset = 0) {
+    out.clear();
+    if (pattern.empty()) return;
+    out.resize(size);
+    const size_t start = offset % pattern.size();
+    const size_t tail = std::min(pattern.size() - start, size);
+    std::copy_n(pattern.begin() + std::ptrdiff_t(start), tail, out.begin());
+    std::copy_n(pattern.begin(), std::min(start, size - tail), out.begin() + std::ptrdiff_t(tail));
+    size_t done = std::min(pattern.size(), size);
+    // Doubling copies: `done` stays a multiple of the period until the last, partial one.
+    while (done < size) {
+        const size_t n = std::min(done, size - done);
+        std::copy_n(out.begin(), n, out.begin() + std::ptrdiff_t(done));
+        done += n;
+    }
+}
+
+inline std::vector<uint8_t> Repeated(std::span<const uint8_t> pattern, size_t size,
+                                     size_t offset = 0) {
+    std::vector<uint8_t> out;
+    FillRepeated(pattern, size, out, offset);
+    return out;
+}
+
+class Scratch {
+public:
+    static Scratch& Get() {
+        static Scratch scratch;
+        return scratch;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    // Ends with '/'.
+    const std::string& Root() const { return m_root; }
+    const std::string& UserDir() const { return m_user; }
+    std::string Path(std::string_view relative) const { return m_root + std::string(relative); }
+
+    // Removes everything inside the user folder.
+    void EmptyUserDir() const {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(m_user, ec))
+            std::filesystem::remove_all(e.path(), ec);
+    }
+    // Removes everything inside <root>/<folder>/ (a folder the harness fills, like in/).
+    void EmptyFolder(std::string_view folder) const {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(Path(folder), ec))
+            std::filesystem::remove_all(e.path(), ec);
+    }
+
+private:
+    Scratch() {
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path(ec);
+        RemoveRootsOfEndedProcesses(base);
+        std::string pattern =
+            (base / ("vorlyn-fuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
+        Check(mkdtemp(pattern.data()) != nullptr);
+        m_root = pattern + "/";
+        m_user = m_root + "user/";
+        for (const char* folder :
+             {"user", "home", "home/.config", "home/.local", "home/.local/share", "home/.cache",
+              "tmp", "run", "data", "in", "out"})
+            Check(std::filesystem::create_directories(m_root + folder, ec) || !ec);
+        chmod((m_root + "run").c_str(), 0700);
+        setenv("HOME", (m_root + "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_root + "home/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_root + "home/.local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root + "home/.cache").c_str(), 1);
+        setenv("XDG_DESKTOP_DIR", (m_root + "home/Desktop").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (m_root + "run").c_str(), 1);
+        setenv("TMPDIR", (m_root + "tmp").c_str(), 1);
+        unsetenv("VORLYN_SIM_DIR");
+        unsetenv("VORLYN_USER_DIR");
+        unsetenv("VORLYN_DATA_DIR");
+    }
+    // A process that crashed left its root ("vorlyn-fuzz-<pid>-XXXXXX"): removed once that
+    // process is gone.
+    static void RemoveRootsOfEndedProcesses(const std::filesystem::path& base) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = e.path().filename().string();
+            constexpr std::string_view kPrefix = "vorlyn-fuzz-";
+            if (!name.starts_with(kPrefix)) continue;
+            // Only names of that form: digits, then '-'.
+            const char* digits = name.c_str() + kPrefix.size();
+            char* end = nullptr;
+            const long pid = std::strtol(digits, &end, 10);
+            if (!std::isdigit(uint8_t(*digits)) || *end != '-' || pid <= 0) continue;
+            struct stat st {};
+            if (lstat(e.path().c_str(), &st) != 0 || st.st_uid != getuid()) continue;
+            if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e, ec);
+        }
+    }
+
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    std::string m_root;
+    std::string m_user;
+};
+
+struct TreeEntry {
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+    uint32_t mode = 0;
+    uint64_t size = 0;
+    size_t hash = 0;   // of a regular file's bytes
+    std::string link;  // a symbolic link's target
+    bool operator==(const TreeEntry&) const = default;
+};
+
+// A hash of the file's bytes (of what could be read: a file cut short reads differently).
+inline size_t HashOfFile(const char* path, uint64_t size) {
+    static std::string bytes;  // kept: no fresh allocation per file
+    bytes.resize(size);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return 0;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    return std::hash<std::string_view>{}(std::string_view(bytes).substr(0, done)) ^ done;
+}
+
+// Relative path -> entry, for everything below the root except what is inside the user folder
+// (the user folder itself is included: it must stay a folder of its mode).
+inline std::map<std::string, TreeEntry> SnapshotOutsideUser(const Scratch& scratch) {
+    namespace fs = std::filesystem;
+    std::map<std::string, TreeEntry> tree;
+    const fs::path root(scratch.Root());
+    const fs::path user = fs::path(scratch.UserDir()).parent_path();
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
+    Check(!ec);
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        Check(!ec);
+        const fs::path& path = it->path();
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) continue;  // gone meanwhile: seen as missing
+        TreeEntry e;
+        e.type = fs::symlink_status(path, ec).type();
+        e.mode = uint32_t(st.st_mode);
+        if (S_ISREG(st.st_mode)) {
+            e.size = uint64_t(st.st_size);
+            e.hash = HashOfFile(path.c_str(), e.size);
+        } else if (S_ISLNK(st.st_mode)) {
+            e.link = fs::read_symlink(path, ec).string();
+        }
+        tree.emplace(path.lexically_relative(root).string(), std::move(e));
+        if (path == user) it.disable_recursion_pending();
+    }
+    return tree;
+}
+
+// The tree outside the user folder when it was made; Check compares it with the tree then.
+class OutsideGuard {
+public:
+    OutsideGuard() : m_before(SnapshotOutsideUser(Scratch::Get())) {}
+
+    // `mayChange`: relative paths the input is allowed to create, change or remove (a file the
+    // code was asked to write out there); one ending in '/' allows the folder and all below it.
+    void Check(std::initializer_list<std::string_view> mayChange = {}) const {
+        auto after = SnapshotOutsideUser(Scratch::Get());
+        auto before = m_before;
+        for (const std::string_view allowed : mayChange) {
+            const bool tree = allowed.ends_with('/');
+            const std::string self(tree ? allowed.substr(0, allowed.size() - 1) : allowed);
+            for (auto* snapshot : {&before, &after})
+                std::erase_if(*snapshot, [&](const auto& entry) {
+                    return entry.first == self || (tree && entry.first.starts_with(allowed));
+                });
+        }
+        if (after == before) return;
+        for (const auto& [path, entry] : before) {
+            const auto now = after.find(path);
+            if (now == after.end())
+                std::fprintf(stderr, "outside the user folder: %s was removed\n", path.c_str());
+            else if (!(now->second == entry))
+                std::fprintf(stderr, "outside the user folder: %s was changed\n", path.c_str());
+        }
+        for (const auto& [path, entry] : after)
+            if (!before.contains(path))
+                std::fprintf(stderr, "outside the user folder: %s was created\n", path.c_str());
+        std::abort();
+    }
+
+private:
+    std::map<std::string, TreeEntry> m_before;
+};
+
+}  // namespace fuzz
