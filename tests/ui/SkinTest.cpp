@@ -50,6 +50,14 @@ TEST_F(SkinTest, SkinFolderFollowsTheSkinListAndIgnoresCase) {
     EXPECT_TRUE(LoadSkinImage("mouse_nr.png").isNull());
 }
 
+TEST_F(SkinTest, AnOptionalStatePictureFallsBackToTheNormalOneWhereTheSkinLacksIt) {
+    WritePng("skins/tab_nr.png", 4, 4);
+    EXPECT_EQ(SkinPictureOr("tab_ov.png", "tab_nr.png"), "tab_nr.png");
+    WritePng("skins/Tab_OV.png", 4, 4);
+    EXPECT_EQ(SkinPictureOr("tab_ov.png", "tab_nr.png"), "tab_ov.png");
+    EXPECT_FALSE(LoadSkinImage(SkinPictureOr("tab_ov.png", "tab_nr.png")).isNull());
+}
+
 TEST_F(SkinTest, MissingOrUndecodableFilesAreAbsent) {
     m_dir.Write("skins/broken.png", "not a picture");
     EXPECT_TRUE(LoadSkinImage("absent.png").isNull());
