@@ -68,6 +68,10 @@ std::array<std::string, kCatalogueSlotCount> BuildIds() {
         {"tc_msg_searching", "tc_dev_noaccess", "tc_applied", "tc_apply_failed", "tc_tray_hidden"});
     // The driver options' switch that starts the program with the desktop session.
     b.Singles({"tc_msg_autostart", "tc_msg_autostart_failed"});
+    // Tooltips of picture-only buttons (with BtnTips): minimise, close, the profile list's add,
+    // delete and edit, the pad selector, and the lighting page's colour count.
+    b.Singles({"tc_tip_min", "tc_tip_close", "tc_tip_add", "tc_tip_del", "tc_tip_edit",
+               "tc_tip_pad", "tc_tip_clr_add", "tc_tip_clr_del"});
 
     std::array<std::string, kCatalogueSlotCount> ids;
     // A miscount is a programming error that every test of the table catches at once.

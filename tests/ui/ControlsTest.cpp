@@ -1,5 +1,8 @@
 // Buttons, drop-downs, popup menus, sliders and trees driven by real mouse and keyboard events.
+#include <QHelpEvent>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include "UiTest.h"
 #include "ui/controls/ComboBtn.h"
@@ -130,6 +133,82 @@ TEST_F(ControlsTest, IconAndCaptionAreDrawnOverThePicture) {
     EXPECT_NE(a.pixelColor(8, 14), QColor(Qt::magenta));
     plain.SetCaption("OK");
     EXPECT_NE(plain.grab().toImage(), a);
+}
+
+// What a control paints itself, without the window background a grab would fill in first.
+QImage Painted(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Mean lightness of a control's rendering over black (its transparent parts count as black).
+double MeanLightness(const QImage& shown) {
+    QImage flat(shown.size(), QImage::Format_RGB32);
+    flat.fill(Qt::black);
+    QPainter(&flat).drawImage(0, 0, shown);
+    double sum = 0;
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x) sum += flat.pixelColor(x, y).lightnessF();
+    return sum / (flat.width() * flat.height());
+}
+
+TEST_F(ControlsTest, DisabledButtonFadesItsPictureAndCaptionAndIgnoresThePointer) {
+    CPngBtn button;
+    ASSERT_TRUE(button.CreatePngBtn(&m_page, "button_nr.png", "button_ov.png", "button_nr.png", 20,
+                                    30, QImage(), CPngBtn::kPush, false, "Apply"));
+    const QImage enabled = Painted(button);
+    button.setEnabled(false);
+    EXPECT_EQ(button.CurrentLook(), Look::Disabled);
+    const QImage disabled = Painted(button);
+    EXPECT_NE(disabled, enabled);
+    EXPECT_LT(MeanLightness(disabled), 0.6 * MeanLightness(enabled));
+    // The caption fades too: its brightest pixel is darker than the enabled caption's.
+    auto brightest = [](const QImage& image) {
+        double best = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, QColor::fromRgba(image.pixel(x, y)).lightnessF() *
+                                          qAlpha(image.pixel(x, y)) / 255.0);
+        return best;
+    };
+    EXPECT_LT(brightest(disabled), 0.7 * brightest(enabled));
+
+    // The pointer over a disabled button does not light it.
+    QTest::mouseMove(&button, QPoint(10, 10));
+    EXPECT_EQ(button.CurrentLook(), Look::Disabled);
+    EXPECT_EQ(Painted(button), disabled);
+    button.setEnabled(true);
+    QTest::mouseMove(&button, QPoint(12, 10));
+    EXPECT_EQ(button.CurrentLook(), Look::Hover);
+}
+
+TEST_F(ControlsTest, PictureOnlyButtonsShowTheirDescriptionAsTooltipOnlyWithTooltipsOn) {
+    CPngBtn withTips, withoutTips;
+    ASSERT_TRUE(withTips.CreatePngBtn(&m_page, "min_nr.png", "min_ov.png", "min_ov.png", 10, 10,
+                                      QImage(), CPngBtn::kPush, true, ""));
+    ASSERT_TRUE(withoutTips.CreatePngBtn(&m_page, "min_nr.png", "min_ov.png", "min_ov.png", 40, 10,
+                                         QImage(), CPngBtn::kPush, false, ""));
+    // No caption, so nothing to show yet.
+    EXPECT_TRUE(withTips.toolTip().isEmpty());
+    withTips.SetDescription("Minimise");
+    withoutTips.SetDescription("Minimise");
+    EXPECT_EQ(withTips.toolTip(), "Minimise");
+    EXPECT_TRUE(withoutTips.toolTip().isEmpty());
+    EXPECT_EQ(withTips.accessibleName(), "Minimise");
+    EXPECT_EQ(withoutTips.accessibleName(), "Minimise");
+
+    // The tooltip request the pointer's rest sends shows the text.
+    const QPoint at(5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, withTips.mapToGlobal(at));
+    QApplication::sendEvent(&withTips, &help);
+    EXPECT_EQ(QToolTip::text(), "Minimise");
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QHelpEvent none(QEvent::ToolTip, at, withoutTips.mapToGlobal(at));
+    QApplication::sendEvent(&withoutTips, &none);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 // ---- CComboBtn and the popup menu ----
@@ -568,6 +647,103 @@ TEST_F(TreeTest, LongTextsGetATooltip) {
     QTest::mouseMove(m_tree.viewport(), Centre(longItem));
     EXPECT_EQ(m_tree.HoverItem(), longItem);
     EXPECT_EQ(m_tree.HoverTooltip(), QString(21, 'b'));
+}
+
+QImage Shown(CTreeCtrlEx& tree) {
+    uitest::Settle();
+    return tree.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(TreeTest, ElidedTextsEndInsideTheirRowAndGetATooltipWhateverTheirLength) {
+    m_tree.SetColours(0xFF000000, 0xFF303030, MakeColour(255, 255, 255), MakeColour(255, 255, 255));
+    const std::string wide(19, 'W');  // the longest profile name, in wide letters
+    const TreeItem cut = m_tree.AddItem(false, 0, false, QImage(), false, wide, 1, 0, 0);
+    const TreeItem fits = m_tree.AddItem(false, 0, false, QImage(), false, "Profile 2", 2, 0, 0);
+    EXPECT_TRUE(m_tree.TextElided(cut));
+    EXPECT_FALSE(m_tree.TextElided(fits));
+    // Nothing is drawn right of the text rectangle: the text was cut, not clipped.
+    const QImage shown = Shown(m_tree);
+    const QRect text = m_tree.TextRect(cut);
+    int lit = 0, litBeyond = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (QColor(shown.pixel(x, y)).lightness() > 100) (x > text.right() ? litBeyond : lit)++;
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(litBeyond, 0);
+    QTest::mouseMove(m_tree.viewport(), Centre(cut));
+    EXPECT_EQ(m_tree.HoverTooltip(), QString::fromStdString(wide));
+    QTest::mouseMove(m_tree.viewport(), Centre(fits));
+    EXPECT_TRUE(m_tree.HoverTooltip().isEmpty());
+}
+
+TEST_F(TreeTest, SelectedRowKeepsAnIconOfTheSelectionColourVisible) {
+    // A magenta ring: the icon's colour is the selection's.
+    QImage ring(16, 16, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    {
+        QPainter p(&ring);
+        p.setPen(QPen(Qt::magenta, 3));
+        p.drawEllipse(QRect(2, 2, 12, 12));
+    }
+    m_tree.SetColours(0xFF000000, 0xFFFF00FF, MakeColour(200, 200, 200), MakeColour(0, 0, 0));
+    m_tree.SetIconSize(16, 16);
+    const TreeItem item = m_tree.AddItem(false, 0, true, ring, false, "Magenta", 1, 0, 0);
+    const QRect icon = m_tree.IconRect(item);
+    ASSERT_TRUE(icon.isValid());
+    QImage shown = Shown(m_tree);
+    // The row is highlighted, but the icon sits on the tree's black ground: its centre and the
+    // pixel beside it are not the highlight, its ring is.
+    EXPECT_EQ(QColor(shown.pixel(m_tree.TextRect(item).right() - 2, icon.center().y())),
+              QColor(Qt::magenta));
+    EXPECT_EQ(QColor(shown.pixel(icon.center())), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(icon.left() - 1, icon.center().y())), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(icon.left() + 3, icon.center().y())), QColor(Qt::magenta));
+
+    // An icon that stands out on the selection is drawn straight on it.
+    m_tree.SetColours(0xFF000000, 0xFF2C3442, MakeColour(200, 200, 200), MakeColour(255, 255, 255));
+    shown = Shown(m_tree);
+    EXPECT_EQ(QColor(shown.pixel(icon.center())), QColor(0x2C, 0x34, 0x42));
+}
+
+TEST_F(TreeTest, SelectedTextThatWouldNotReadTakesTheTextColour) {
+    const Colour light = MakeColour(220, 220, 220), black = MakeColour(0, 0, 0);
+    m_tree.SetColours(0xFF000000, 0xFF2C3442, light, black);
+    EXPECT_EQ(m_tree.SelectedTextColour(), light);
+    const TreeItem item = m_tree.AddItem(false, 0, true, QImage(), false, "Selected", 1, 0, 0);
+    const QImage shown = Shown(m_tree);
+    const QRect text = m_tree.TextRect(item);
+    int bright = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            if (QColor(shown.pixel(x, y)).lightness() > 150) ++bright;
+    EXPECT_GT(bright, 20);
+    // A readable pair stays as configured.
+    m_tree.SetColours(0xFF000000, 0xFF2C3442, light, MakeColour(255, 255, 255));
+    EXPECT_EQ(m_tree.SelectedTextColour(), MakeColour(255, 255, 255));
+}
+
+TEST_F(TreeTest, PaddingKeepsTheRowsAndTheSelectionOffTheEdges) {
+    m_tree.SetColours(0xFF000000, 0xFFFFFFFF, MakeColour(200, 200, 200), MakeColour(0, 0, 0));
+    m_tree.SetPadding(4);
+    m_tree.SetFrameColour(0);  // no border over the edges looked at
+    const QImage icon = LoadSkinImage("proico.png");
+    const TreeItem first = m_tree.AddItem(false, 0, true, icon, false, "Profile 1", 1, 0, 0);
+    EXPECT_EQ(m_tree.ItemRect(first).top(), 4);
+    EXPECT_GE(m_tree.IconRect(first).left(), 4);
+    EXPECT_LE(m_tree.TextRect(first).right(), m_tree.viewport()->width() - 1 - 4 - 5);
+    const QImage shown = Shown(m_tree);
+    const int y = m_tree.ItemRect(first).center().y();
+    EXPECT_EQ(QColor(shown.pixel(0, y)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 1, y)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 4, y)), QColor(Qt::white));
+    EXPECT_EQ(QColor(shown.pixel(50, 1)), QColor(Qt::black));  // above the first row
+    // A press in the top padding hits no row.
+    QSignalSpy pressed(&m_tree, &CTreeCtrlEx::itemPressed);
+    m_tree.SelectItem(0);
+    QTest::mouseClick(m_tree.viewport(), Qt::LeftButton, {}, QPoint(50, 2));
+    uitest::Settle();
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(1).value<TreeItem>(), 0u);
 }
 
 }  // namespace

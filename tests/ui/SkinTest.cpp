@@ -1,6 +1,8 @@
 // Skin folders, picture loading and cutting, composition, window shapes and light masks; and the
 // generated skins: every picture the program asks for, at the size its layouts need.
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 
 #include "SkinManifest.h"
 #include "UiTest.h"
@@ -46,6 +48,14 @@ TEST_F(SkinTest, SkinFolderFollowsTheSkinListAndIgnoresCase) {
     EXPECT_EQ(LoadMouseImage("mouse_nr.png").width(), 9);
     EXPECT_EQ(LoadFixedSkinImage("ms_mk.skn").width(), 9);
     EXPECT_TRUE(LoadSkinImage("mouse_nr.png").isNull());
+}
+
+TEST_F(SkinTest, AnOptionalStatePictureFallsBackToTheNormalOneWhereTheSkinLacksIt) {
+    WritePng("skins/tab_nr.png", 4, 4);
+    EXPECT_EQ(SkinPictureOr("tab_ov.png", "tab_nr.png"), "tab_nr.png");
+    WritePng("skins/Tab_OV.png", 4, 4);
+    EXPECT_EQ(SkinPictureOr("tab_ov.png", "tab_nr.png"), "tab_ov.png");
+    EXPECT_FALSE(LoadSkinImage(SkinPictureOr("tab_ov.png", "tab_nr.png")).isNull());
 }
 
 TEST_F(SkinTest, MissingOrUndecodableFilesAreAbsent) {
@@ -225,6 +235,73 @@ TEST_P(GeneratedSkinTest, MasksMatchTheirDevicePictures) {
         std::any_of(light.alpha.begin(), light.alpha.end(), [](uint8_t a) { return a == 255; }));
     EXPECT_EQ(LoadImageFile(folder + "pad_nr.png").size(),
               LoadImageFile(folder + "pd_mk.skn").size());
+}
+
+// Pixels of two same-sized pictures that differ clearly in some channel (alpha included).
+int DifferentPixels(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d > 24) ++count;
+        }
+    return count;
+}
+
+TEST_P(GeneratedSkinTest, SelectorHoverPicturesDifferFromNormalAndChosen) {
+    const std::string folder = test::BinDir() + "/" + GetParam().folder + "/";
+    for (const char* base :
+         {"light", "DPI", "setting", "mac", "trajectory", "LOD", "dev_ms", "dev_kb", "dev_pad"}) {
+        SCOPED_TRACE(base);
+        const QImage nr = LoadImageFile(folder + base + "_nr.png");
+        const QImage ov = LoadImageFile(folder + base + "_ov.png");
+        const QImage dn = LoadImageFile(folder + base + "_dn.png");
+        ASSERT_FALSE(ov.isNull());
+        ASSERT_EQ(ov.size(), nr.size());
+        // A visible change of a part of the picture, not a stray pixel.
+        const int area = nr.width() * nr.height();
+        EXPECT_GT(DifferentPixels(nr, ov), area / 20);
+        EXPECT_GT(DifferentPixels(dn, ov), area / 20);
+    }
+}
+
+// Mean luminance of the picture's halves over black, and its mean saturation.
+struct SwitchLook {
+    double left = 0, right = 0, saturation = 0;
+};
+SwitchLook LookOf(const QImage& picture) {
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::black);
+    QPainter(&flat).drawImage(0, 0, picture);
+    SwitchLook look;
+    const int half = flat.width() / 2;
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x) {
+            const QColor c = flat.pixelColor(x, y);
+            (x < half ? look.left : look.right) += c.lightnessF();
+            look.saturation += c.hsvSaturationF() * c.valueF();
+        }
+    const double pixels = double(flat.width() * flat.height());
+    look.left /= pixels / 2;
+    look.right /= pixels / 2;
+    look.saturation /= pixels;
+    return look;
+}
+
+// The lift-off page shows "sw_on.png" while its switch is unchecked (off) and "sw_off.png"
+// while it is checked (on): the first must look off (knob left, no accent), the second on.
+TEST_P(GeneratedSkinTest, SwitchPicturesLookLikeTheStateTheyAreShownIn) {
+    const std::string folder = test::BinDir() + "/" + GetParam().folder + "/";
+    const SwitchLook unchecked = LookOf(LoadImageFile(folder + "sw_on.png"));
+    const SwitchLook checked = LookOf(LoadImageFile(folder + "sw_off.png"));
+    EXPECT_GT(unchecked.left, unchecked.right);
+    EXPECT_GT(checked.right, checked.left);
+    EXPECT_GT(checked.saturation, 2 * unchecked.saturation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, GeneratedSkinTest,

@@ -36,16 +36,24 @@ void DefaultColours() {
     gVar.clrMenuTxtOv = MakeColour(255, 255, 255);
     gVar.clrMenuTxtDn = MakeColour(67, 156, 200);
     gVar.clrLstBoxTxtNr = MakeColour(200, 200, 200);
+    gVar.clrLstBoxTxtDn = MakeColour(255, 255, 255);
+    gVar.clrLstBoxBkg = MakeColour(11, 13, 17);
+    gVar.clrLstBoxItem = MakeColour(44, 52, 66);
 }
 
-// A page to put controls on: a piece of the main window's page area, so transparent pictures
+uint32_t OpaqueArgb(Colour colour) {
+    return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
+// A page to put controls on: a piece of the main window's page area (right of the profile
+// list's frame, whose outline would run through the controls), so transparent pictures
 // show what they will show in the program.
 struct Stage {
     QWidget widget;
     QImage background;
     explicit Stage(QSize size) {
         background =
-            CutImagePiece(LoadSkinImage("main_nr.png"), 40, 140, size.width(), size.height());
+            CutImagePiece(LoadSkinImage("main_nr.png"), 280, 110, size.width(), size.height());
         if (background.isNull()) {
             background = QImage(size, QImage::Format_ARGB32_Premultiplied);
             background.fill(QColor(0x11, 0x14, 0x1a));
@@ -160,8 +168,10 @@ void Navigation(const QString& out) {
     Sheet sheet(out, "navigation", 6);
     for (const char* base : bases) {
         const std::string nr = std::string(base) + "_nr.png", dn = std::string(base) + "_dn.png";
+        // As the main window makes them: the hover picture when the skin has one.
+        const std::string ov = SkinPictureOr(std::string(base) + "_ov.png", nr);
         CPngBtn button;
-        if (!button.CreatePngBtn(&stage.widget, nr, nr, dn, 10, 10, stage.background,
+        if (!button.CreatePngBtn(&stage.widget, nr, ov, dn, 10, 10, stage.background,
                                  CPngBtn::kCheck, false, ""))
             continue;
         for (State s : {State::Normal, State::Hover, State::Checked}) {
@@ -267,8 +277,11 @@ void Trees(const QString& out) {
     tree.CreateTree(stage.background, SkinFilePath("tree_expanded.png"),
                     SkinFilePath("tree_collapsed.png"), QRect(10, 10, 220, 160),
                     QRect(10, 10, 220, 160), &stage.widget, 256, nullptr);
-    tree.SetColours(0xFF0B0D11, 0xFF36A9E1, gVar.clrLstBoxTxtNr, MakeColour(10, 12, 16));
-    tree.SetFrameColour(MakeColour(43, 49, 61));
+    // The list colours of the shipped cfg.ini, as the profile list takes them.
+    tree.SetColours(OpaqueArgb(gVar.clrLstBoxBkg), OpaqueArgb(gVar.clrLstBoxItem),
+                    gVar.clrLstBoxTxtNr, gVar.clrLstBoxTxtDn);
+    tree.SetPadding(4);
+    tree.SetFrameColour(0);
     const QImage icon = LoadSkinImage("proico.png");
     tree.AddItem(false, 0, false, icon, false, "Default", 1, 0, 0);
     const TreeItem fps =

@@ -352,8 +352,10 @@ void AddControlArt(ArtTable& a) {
     a["radio_nr.png"] = [](const Theme& t, int w, int h) { return Radio(t, w, h, State::Normal); };
     a["radio_ov.png"] = [](const Theme& t, int w, int h) { return Radio(t, w, h, State::Hover); };
     a["radio_dn.png"] = [](const Theme& t, int w, int h) { return Radio(t, w, h, State::Down); };
-    a["sw_on.png"] = [](const Theme& t, int w, int h) { return Switch(t, w, h, true); };
-    a["sw_off.png"] = [](const Theme& t, int w, int h) { return Switch(t, w, h, false); };
+    // The lift-off page shows "sw_on.png" while its switch is unchecked (the function is off)
+    // and "sw_off.png" while it is checked: each file is named for what a press on it does.
+    a["sw_on.png"] = [](const Theme& t, int w, int h) { return Switch(t, w, h, false); };
+    a["sw_off.png"] = [](const Theme& t, int w, int h) { return Switch(t, w, h, true); };
     a["open.png"] = [](const Theme& t, int w, int h) { return Switch(t, w, h, true); };
     a["close.png"] = [](const Theme& t, int w, int h) { return Switch(t, w, h, false); };
     const char* dirs[] = {"lightup", "lightdown", "lightleft", "lightright"};

@@ -151,11 +151,26 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor c, double str
     p.restore();
 }
 
-QImage NavIcon(const Theme& t, int w, int h, Glyph glyph, bool down) {
+// A page selector: the glyph at rest, lit with a soft halo under the pointer, and in the accent
+// with a foot bar while its page is shown.
+QImage NavIcon(const Theme& t, int w, int h, Glyph glyph, State s) {
+    const bool down = s == State::Down;
     QImage img = NewImage(w, h);
     QPainter p(&img);
     Antialias(p);
     const QRectF box((w - 22) / 2.0, 3, 22, 22);
+    if (s == State::Hover) {
+        QRadialGradient halo(box.center(), 16);
+        halo.setColorAt(0, WithAlpha(t.glyphHi, 34));
+        halo.setColorAt(1, WithAlpha(t.glyphHi, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawRect(QRectF(0, 0, w, h));
+        p.setBrush(WithAlpha(t.accent, 120));
+        p.drawRoundedRect(QRectF(12, h - 3, w - 24, 2), 1, 1);
+        DrawGlyph(p, glyph, box, t.glyphHi, 1.7);
+        return img;
+    }
     if (down) {
         QRadialGradient halo(box.center(), 18);
         halo.setColorAt(0, WithAlpha(t.accent, 70));
@@ -170,17 +185,27 @@ QImage NavIcon(const Theme& t, int w, int h, Glyph glyph, bool down) {
     return img;
 }
 
-QImage DeviceIcon(const Theme& t, int w, int h, Glyph glyph, bool down) {
+// A device selector: at rest, raised with a lit outline under the pointer, accent while chosen.
+QImage DeviceIcon(const Theme& t, int w, int h, Glyph glyph, State s) {
     QImage img = NewImage(w, h);
     QPainter p(&img);
     Antialias(p);
     const QPainterPath pill = ChamferPath(QRectF(0.5, 0.5, w - 1, h - 1), 6);
-    if (down)
-        Body(p, pill, Mix(t.bg2, t.accent, 0.35), Mix(t.bg1, t.accent, 0.15), t.accent);
-    else
-        Body(p, pill, t.bg1, t.bg0, t.line);
-    DrawGlyph(p, glyph, QRectF((w - 18) / 2.0, (h - 18) / 2.0, 18, 18), down ? t.accentHi : t.glyph,
-              1.5);
+    QColor glyphColour = t.glyph;
+    switch (s) {
+        case State::Down:
+            Body(p, pill, Mix(t.bg2, t.accent, 0.35), Mix(t.bg1, t.accent, 0.15), t.accent);
+            glyphColour = t.accentHi;
+            break;
+        case State::Hover:
+            Body(p, pill, t.bg3, t.bg1, WithAlpha(t.accent, 150));
+            glyphColour = t.glyphHi;
+            break;
+        case State::Normal:
+            Body(p, pill, t.bg1, t.bg0, t.line);
+            break;
+    }
+    DrawGlyph(p, glyph, QRectF((w - 18) / 2.0, (h - 18) / 2.0, 18, 18), glyphColour, 1.5);
     return img;
 }
 
@@ -475,24 +500,22 @@ void AddIconArt(ArtTable& a) {
     const Nav nav[] = {{"light", GlyphLight},           {"DPI", GlyphDpi},
                        {"setting", GlyphGear},          {"mac", GlyphMacro},
                        {"trajectory", GlyphTrajectory}, {"LOD", GlyphLod}};
+    const std::pair<const char*, State> states[] = {
+        {"_nr.png", State::Normal}, {"_ov.png", State::Hover}, {"_dn.png", State::Down}};
     for (const Nav& n : nav) {
-        Glyph g = n.glyph;
-        a[std::string(n.base) + "_nr.png"] = [g](const Theme& t, int w, int h) {
-            return NavIcon(t, w, h, g, false);
-        };
-        a[std::string(n.base) + "_dn.png"] = [g](const Theme& t, int w, int h) {
-            return NavIcon(t, w, h, g, true);
-        };
+        for (auto [suffix, s] : states) {
+            a[std::string(n.base) + suffix] = [g = n.glyph, s](const Theme& t, int w, int h) {
+                return NavIcon(t, w, h, g, s);
+            };
+        }
     }
     const Nav dev[] = {{"dev_ms", GlyphMouse}, {"dev_kb", GlyphKeyboard}, {"dev_pad", GlyphPad}};
     for (const Nav& n : dev) {
-        Glyph g = n.glyph;
-        a[std::string(n.base) + "_nr.png"] = [g](const Theme& t, int w, int h) {
-            return DeviceIcon(t, w, h, g, false);
-        };
-        a[std::string(n.base) + "_dn.png"] = [g](const Theme& t, int w, int h) {
-            return DeviceIcon(t, w, h, g, true);
-        };
+        for (auto [suffix, s] : states) {
+            a[std::string(n.base) + suffix] = [g = n.glyph, s](const Theme& t, int w, int h) {
+                return DeviceIcon(t, w, h, g, s);
+            };
+        }
     }
     const char* title[] = {"min", "exit", "reset"};
     for (int k = 0; k < 3; ++k) {

@@ -109,7 +109,6 @@ QImage MainWindow(const Theme& t, int w, int h, bool heightPage) {
     const QRectF rail(533.5, 16.5, 405, 68);
     Body(p, ChamferPath(rail, 10), WithAlpha(t.bg2, 150), WithAlpha(t.bg0, 150), t.line);
 
-    // Page area (rcSubDlg 2,95 .. 1065,760) with a lit top rule.
     const QRectF page(2, 95, 1063, 665);
     QLinearGradient pageFill(0, page.top(), 0, page.bottom());
     pageFill.setColorAt(0, t.pageTop);
@@ -128,6 +127,9 @@ QImage MainWindow(const Theme& t, int w, int h, bool heightPage) {
     shade.setColorAt(0, WithAlpha(Qt::black, 110));
     shade.setColorAt(1, WithAlpha(Qt::black, 0));
     p.fillRect(QRectF(2, 95, w - 4, 15), shade);
+    // Frame of the profile list (37,171 .. 257,331): a trough 4 pixels around it, which the
+    // list fills with LstBox_bkg_clr (the trough's colour, bg0).
+    Trough(p, t, QRectF(33.5, 167.5, 227, 167));
 
     if (heightPage) {
         // Lift-off page: the mouse seen from the side above its surface, with a height gauge,

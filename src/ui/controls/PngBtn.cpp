@@ -43,6 +43,7 @@ bool CPngBtn::CreatePngBtn(QWidget* parent, const std::string& normal, const std
     m_background =
         BackgroundPiece(parentBackground, QRect(bgAt.value_or(rect.topLeft()), rect.size()));
     m_caption = caption;
+    m_tooltips = tooltips;
     if (tooltips && !caption.empty()) SetTooltip(caption);
     return Finish(parent, rect);
 }
@@ -56,6 +57,7 @@ bool CPngBtn::CreatePngBtnEx(QWidget* parent, const std::string& normal, const s
     SetImages({}, images.normal, images.hover, images.pressed);
     m_checkType = checkType;
     m_pressedOffset = pressedOffset;
+    m_tooltips = tooltips;
     if (tooltips && !tooltip.empty()) SetTooltip(tooltip);
     const QRect geometry = (rect.width() > 0 && rect.height() > 0)
                                ? rect
@@ -70,6 +72,7 @@ bool CPngBtn::CreatePngBtnFromSheets(QWidget* parent, const QImage& normal, cons
     SetImages(rect, normal, hover, pressed);
     m_checkType = checkType;
     m_caption = caption;
+    m_tooltips = tooltips;
     if (tooltips && !caption.empty()) SetTooltip(caption);
     return Finish(parent, rect);
 }
@@ -105,7 +108,7 @@ void CPngBtn::SetImages(const QRect& source, const QImage& normal, const QImage&
         return piece.width() == 0 ? QImage() : piece;
     };
     m_imgNormal = copy(normal);
-    m_imgDisabled = m_imgNormal;
+    m_imgDisabled = DisabledPicture(m_imgNormal);
     m_imgHover = copy(hover);
     m_imgPressed = copy(pressed);
     update();
@@ -156,6 +159,21 @@ void CPngBtn::SetTooltip(const std::string& text) {
     setToolTip(QString::fromStdString(text));
 }
 
+void CPngBtn::SetDescription(const std::string& text) {
+    setAccessibleName(QString::fromStdString(text));
+    if (m_tooltips) SetTooltip(text);
+}
+
+QImage CPngBtn::DisabledPicture(const QImage& normal) {
+    if (normal.isNull()) return QImage();
+    QImage faded(normal.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter p(&faded);
+    p.setOpacity(kDisabledOpacity);
+    p.drawImage(0, 0, normal);
+    return faded;
+}
+
 void CPngBtn::ShowCaptionAsTip(bool elided) {
     // A tooltip of the button's own stays; else an elided caption is shown whole there.
     if (m_ownTooltip) return;
@@ -195,18 +213,20 @@ void CPngBtn::SetClipRegion(const QRegion& region) {
 CPngBtn::Look CPngBtn::CurrentLook() const {
     if (m_imgNormal.isNull()) return Look::None;
     const bool disabled = !isEnabled();
+    // A disabled button takes no pointer: Qt still reports entering it, which must not light it.
+    const bool hover = m_hover && !disabled;
     const bool restingAlternate = m_useAlternate && !m_imgAlternate.isNull();
     const Look rest = restingAlternate ? Look::Alternate : Look::Normal;
     if (m_checkType == kCheck) {
         if (m_checked && disabled) return Look::Disabled;
         if (m_checked) return Look::Pressed;
-        if (m_hover) return Look::Hover;
+        if (hover) return Look::Hover;
         if (disabled) return Look::Disabled;
         return rest;
     }
     if (m_checked) return Look::Pressed;
     if (isDown()) return Look::Pressed;
-    if (m_hover) return Look::Hover;
+    if (hover) return Look::Hover;
     if (disabled) return Look::Disabled;
     return rest;
 }
@@ -263,6 +283,8 @@ void CPngBtn::paintEvent(QPaintEvent*) {
     }
     if (image && !image->isNull()) p.drawImage(imageRect.translated(shift), *image);
 
+    // The icon and caption of a disabled button fade like its picture.
+    if (look == Look::Disabled) p.setOpacity(kDisabledOpacity);
     if (m_checkType == kPush && !m_imgIcon.isNull()) {
         const QPoint at(m_iconLeft, (height() - m_imgIcon.height()) / 2);
         p.drawImage(at + shift, m_imgIcon);
@@ -293,6 +315,7 @@ void CPngBtn::paintEvent(QPaintEvent*) {
             p.drawText(rect, align | Qt::TextSingleLine | Qt::TextDontClip, fitted.text);
         }
     }
+    p.setOpacity(1.0);
     if (m_frameDebug) {
         p.setPen(ToQColor(0x00FF000A));
         p.setBrush(Qt::NoBrush);

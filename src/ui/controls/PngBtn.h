@@ -49,8 +49,9 @@ public:
 
     bool IsCreated() const { return m_created; }
 
-    // Copies of a rectangle of each picture (an empty source: the whole picture); the normal
-    // picture is also the disabled one. Absent hover or pressed pictures leave that state bare.
+    // Copies of a rectangle of each picture (an empty source: the whole picture); the disabled
+    // picture is the normal one faded (DisabledPicture). Absent hover or pressed pictures leave
+    // that state bare.
     void SetImages(const QRect& source, const QImage& normal, const QImage& hover,
                    const QImage& pressed);
     // Gives existing buttons new pictures of the skin folder, each with its background piece.
@@ -70,6 +71,14 @@ public:
     // A tooltip of the button's own; without one, a caption too long for the button is shown
     // whole as the tooltip.
     void SetTooltip(const std::string& text);
+    // What a button without caption does: its accessible name, and its tooltip when it was made
+    // with tooltips on (BtnTips). Called again when the language changes.
+    void SetDescription(const std::string& text);
+    bool TooltipsOn() const { return m_tooltips; }
+    // The picture a disabled button shows: the normal picture at kDisabledOpacity, so it reads
+    // as out of reach on every background; the caption and icon fade alike.
+    static constexpr double kDisabledOpacity = 0.4;
+    static QImage DisabledPicture(const QImage& normal);
     void SetTextColours(Colour normal, Colour hover, Colour pressed);
     void SetTextRect(const QRect& rect);
     void SetTextFormat(int qtAlignmentFlags) { m_textFormat = qtAlignmentFlags; }
@@ -132,5 +141,6 @@ private:
     QFont m_captionFont;
     bool m_hasCaptionFont = false;
     bool m_frameDebug = false;
+    bool m_tooltips = false;
     bool m_created = false;
 };

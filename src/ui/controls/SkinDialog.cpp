@@ -47,7 +47,9 @@ bool CSkinDialog::Prepare() {
     if (const QRegion shape = RegionFromAlpha(m_background); !shape.isEmpty()) setMask(shape);
     Place();
     m_close.CreatePngBtn(this, "exit_nr.png", "exit_ov.png", "exit_ov.png",
-                         m_background.width() - 36, 10, m_background, CPngBtn::kPush, false, "");
+                         m_background.width() - 36, 10, m_background, CPngBtn::kPush,
+                         gVar.nBtnTips != 0, "");
+    m_close.SetDescription(Text("tc_tip_close", "Close"));
     m_close.setObjectName("dlgClose");
     connect(&m_close, &CPngBtn::clicked, this, [this] { done(kCancel); });
     Build();

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+#include <cmath>
 
 #include "ui/skin/SkinImage.h"
 
@@ -13,6 +15,33 @@ namespace {
 QColor Argb(uint32_t argb) {
     return QColor(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF),
                   int(argb >> 24));
+}
+
+// Relative luminance and contrast ratio of two opaque colours (1 = none, 21 = black on white).
+double Luminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The scroll bar in the tree's own colours: its track the background, its handle the selection.
+QString ScrollBarStyle(uint32_t backgroundArgb, uint32_t selectionArgb) {
+    const QColor track = Argb(backgroundArgb | 0xFF000000u);
+    const QColor handle = Argb(selectionArgb | 0xFF000000u);
+    return QString(
+               "QScrollBar:vertical { background: %1; width: 8px; margin: 0; }"
+               "QScrollBar::handle:vertical { background: %2; border-radius: 3px; "
+               "min-height: 20px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+        .arg(track.name(), handle.name());
 }
 
 }  // namespace
@@ -25,10 +54,7 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setStyleSheet(
-        "QScrollBar:vertical { background: #0b0d11; width: 8px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #3b4352; border-radius: 3px; min-height: 20px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }");
+    verticalScrollBar()->setStyleSheet(ScrollBarStyle(m_bgColour, m_selColour));
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     hide();
@@ -69,6 +95,11 @@ void CTreeCtrlEx::SetColours(uint32_t backgroundArgb, uint32_t selectionArgb, Co
     m_selColour = selectionArgb;
     m_textColour = text;
     m_selTextColour = selectedText;
+    const QColor fill = Argb(selectionArgb | 0xFF000000u);
+    const double selectedContrast = Contrast(ToQColor(selectedText), fill);
+    if (selectedContrast < kMinTextContrast && Contrast(ToQColor(text), fill) > selectedContrast)
+        m_selTextColour = text;
+    verticalScrollBar()->setStyleSheet(ScrollBarStyle(m_bgColour, m_selColour));
     viewport()->update();
 }
 
@@ -225,6 +256,12 @@ TreeItemRecord* CTreeCtrlEx::FindRecord(TreeItem item) {
     return nullptr;
 }
 
+const TreeItemRecord* CTreeCtrlEx::FindRecord(TreeItem item) const {
+    for (const TreeItemRecord& record : m_records)
+        if (record.item == item) return &record;
+    return nullptr;
+}
+
 TreeItem CTreeCtrlEx::ItemByValue(int32_t value) const {
     for (const TreeItemRecord& record : m_records)
         if (record.value == value) return record.item;
@@ -247,7 +284,7 @@ void CTreeCtrlEx::SelectItem(TreeItem item) {
     if (m_selected) {
         const QRect row = ItemRect(m_selected);
         if (row.isValid() && (row.top() < 0 || row.bottom() > viewport()->height()))
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + row.top());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + row.top() - m_padding);
     }
     viewport()->update();
 }
@@ -273,8 +310,7 @@ QRect CTreeCtrlEx::ItemRect(TreeItem item) const {
     const std::vector<TreeItem> rows = VisibleRows();
     const auto it = std::find(rows.begin(), rows.end(), item);
     if (it == rows.end()) return {};
-    const int top = int(it - rows.begin()) * m_itemHeight - verticalScrollBar()->value();
-    return QRect(0, top, viewport()->width(), m_itemHeight);
+    return QRect(0, RowTop(int(it - rows.begin())), viewport()->width(), m_itemHeight);
 }
 
 int CTreeCtrlEx::ItemX(TreeItem item) const {
@@ -287,15 +323,73 @@ QRect CTreeCtrlEx::ExpanderRect(TreeItem item) const {
     return QRect(ItemX(item) - kIndent, row.top(), kIndent, row.height());
 }
 
+CTreeCtrlEx::RowLayout CTreeCtrlEx::Layout(TreeItem item, int top, int width) const {
+    RowLayout l;
+    l.row = QRect(0, top, width, m_itemHeight);
+    const TreeItemRecord* record = FindRecord(item);
+    const bool group = record && record->kind == 2;
+    const bool hasIcon = record && !record->icon.isNull();
+    const int indent = record ? record->textIndent : 0;
+    const int x = ItemX(item) + m_padding;
+    const int iconW = m_iconW > 0 ? m_iconW : (hasIcon ? record->icon.width() : 0);
+    // The text ends 5 pixels (and the padding) before the right edge.
+    const int textRight = width - 6 - m_padding;
+    if (group) {
+        l.expander = QRect(x - kIndent, top, kIndent, m_itemHeight);
+        if (hasIcon) l.icon = QRect(x + m_spacing, top, iconW, m_itemHeight);
+        const int after = hasIcon ? l.icon.right() + 1 + m_spacing : x + 2 * m_spacing;
+        l.text = QRect(QPoint(after + indent, top), QPoint(textRight, l.row.bottom()));
+    } else if (hasIcon || m_reserveIcon) {
+        const QRect cell(x - kIndent, top, std::max(iconW, kIndent), m_itemHeight);
+        if (hasIcon) l.icon = cell;
+        l.text = QRect(QPoint(cell.right() + 1 + m_spacing + m_padding / 2 + indent, top),
+                       QPoint(textRight, l.row.bottom()));
+    } else {
+        l.text =
+            QRect(QPoint(x - kIndent + indent + m_spacing, top), QPoint(textRight, l.row.bottom()));
+    }
+    return l;
+}
+
+QRect CTreeCtrlEx::IconRect(TreeItem item) const {
+    const QRect row = ItemRect(item);
+    if (!row.isValid()) return {};
+    const RowLayout l = Layout(item, row.top(), row.width());
+    const TreeItemRecord* record = FindRecord(item);
+    if (!record || record->icon.isNull() || !l.icon.isValid()) return {};
+    QSize size = (m_iconW > 0 && m_iconH > 0) ? QSize(m_iconW, m_iconH) : record->icon.size();
+    QRect target(QPoint(0, 0), size.boundedTo(l.icon.size()));
+    target.moveCenter(l.icon.center());
+    return target;
+}
+
+QRect CTreeCtrlEx::TextRect(TreeItem item) const {
+    const QRect row = ItemRect(item);
+    return row.isValid() ? Layout(item, row.top(), row.width()).text : QRect();
+}
+
+bool CTreeCtrlEx::TextElided(TreeItem item) const {
+    const QRect text = TextRect(item);
+    if (!text.isValid()) return false;
+    return QFontMetrics(FontOf(item)).horizontalAdvance(QString::fromStdString(ItemText(item))) >
+           text.width();
+}
+
+int CTreeCtrlEx::RowTop(int index) const {
+    return m_padding + index * m_itemHeight - verticalScrollBar()->value();
+}
+
 TreeItem CTreeCtrlEx::ItemAt(QPoint pos) const {
-    if (pos.y() < 0) return 0;
+    const int y = pos.y() - m_padding + verticalScrollBar()->value();
+    if (pos.y() < 0 || y < 0) return 0;
     const std::vector<TreeItem> rows = VisibleRows();
-    const int index = (pos.y() + verticalScrollBar()->value()) / m_itemHeight;
+    const int index = y / m_itemHeight;
     return index < int(rows.size()) ? rows[size_t(index)] : 0;
 }
 
 void CTreeCtrlEx::UpdateScroll() {
-    const int content = int(VisibleRows().size()) * m_itemHeight;
+    // The padding stays free above the first row and below the last.
+    const int content = int(VisibleRows().size()) * m_itemHeight + 2 * m_padding;
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, content - viewport()->height()));
     bar->setPageStep(viewport()->height());
@@ -356,8 +450,10 @@ void CTreeCtrlEx::TrackHover(QPoint pos) {
     if (item == m_hover) return;
     m_hover = item;
     QToolTip::hideText();
+    // A long text, and any text its row cuts, shows whole in the tooltip.
     const QString text = QString::fromStdString(ItemText(item));
-    viewport()->setToolTip(item && text.size() > m_tooltipLength ? text : QString());
+    const bool tip = item && (text.size() > m_tooltipLength || TextElided(item));
+    viewport()->setToolTip(tip ? text : QString());
     if (m_hoverPainting) viewport()->update();
 }
 
@@ -395,6 +491,55 @@ void CTreeCtrlEx::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void CTreeCtrlEx::FillRow(QPainter& p, const QRect& row, const QColor& colour) const {
+    if (m_padding == 0) {
+        p.fillRect(row, colour);
+        return;
+    }
+    // With padding the band keeps half of it from the sides and has rounded ends.
+    const int inset = m_padding / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(row.adjusted(inset, 0, -inset, 0)), 3, 3);
+    p.restore();
+}
+
+bool CTreeCtrlEx::StandsOut(const QImage& icon, const QColor& fill) {
+    // The icon's visible colour: its pixels weighted by their alpha.
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0, weight = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const double a = qAlpha(line[x]) / 255.0;
+            r += qRed(line[x]) * a;
+            g += qGreen(line[x]) * a;
+            b += qBlue(line[x]) * a;
+            weight += a;
+        }
+    }
+    if (weight == 0) return true;
+    const QColor mean(int(r / weight), int(g / weight), int(b / weight));
+    return Contrast(mean, fill) >= kMinIconContrast;
+}
+
+void CTreeCtrlEx::PaintIconGround(QPainter& p, const QRect& area) const {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(area), 3, 3);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(shape);
+    if (!m_background.isNull()) {
+        p.drawImage(viewport()->rect(), m_background);
+        if (m_veil) p.fillRect(area, QColor(0x1E, 0x1E, 0x1E, m_veil));
+    } else {
+        p.fillRect(area, Argb(m_bgColour));
+    }
+    p.restore();
+}
+
 void CTreeCtrlEx::paintEvent(QPaintEvent*) {
     QImage buffer(viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&buffer);
@@ -405,52 +550,40 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
         buffer.fill(Argb(m_bgColour));
     }
     const std::vector<TreeItem> rows = VisibleRows();
-    const int first = verticalScrollBar()->value() / m_itemHeight;
+    const int first = std::max(0, (verticalScrollBar()->value() - m_padding) / m_itemHeight);
     for (int i = first; i < int(rows.size()); ++i) {
         const TreeItem item = rows[size_t(i)];
-        const int top = i * m_itemHeight - verticalScrollBar()->value();
+        const int top = RowTop(i);
         if (top >= buffer.height()) break;
-        const QRect row(0, top, buffer.width(), m_itemHeight);
+        const RowLayout l = Layout(item, top, buffer.width());
+        const QRect& row = l.row;
         const TreeItemRecord* record = FindRecord(item);
         const bool group = record && record->kind == 2;
-        const bool hasIcon = record && !record->icon.isNull();
-        const int indent = record ? record->textIndent : 0;
-        const int x = ItemX(item);
-        const int iconW = m_iconW > 0 ? m_iconW : (hasIcon ? record->icon.width() : 0);
-        QRect expander, icon, text;
-        if (group) {
-            expander = QRect(x - kIndent, top, kIndent, m_itemHeight);
-            icon = QRect(x + m_spacing, top, iconW, m_itemHeight);
-            const int after = hasIcon ? icon.right() + 1 + m_spacing : x + 2 * m_spacing;
-            text = QRect(QPoint(after + indent, top), QPoint(buffer.width() - 6, row.bottom()));
-        } else if (hasIcon || m_reserveIcon) {
-            icon = QRect(x - kIndent, top, std::max(iconW, kIndent), m_itemHeight);
-            text = QRect(QPoint(icon.right() + 1 + m_spacing + indent, top),
-                         QPoint(buffer.width() - 6, row.bottom()));
-        } else {
-            text = QRect(QPoint(x - kIndent + indent + m_spacing, top),
-                         QPoint(buffer.width() - 6, row.bottom()));
-        }
         const bool selected = item == m_selected;
         if (selected)
-            p.fillRect(row, Argb(m_selColour));
+            FillRow(p, row, Argb(m_selColour));
         else if (m_hoverPainting && item == m_hover)
-            p.fillRect(row, Argb(m_hoverColour));
+            FillRow(p, row, Argb(m_hoverColour));
         if (group) {
             const QImage& picture = m_nodes.at(item).expanded ? m_expanded : m_collapsed;
             if (!picture.isNull())
                 p.drawImage(
-                    expander.center() - QPoint(picture.width() / 2 - 1, picture.height() / 2 - 1),
+                    l.expander.center() - QPoint(picture.width() / 2 - 1, picture.height() / 2 - 1),
                     picture);
         }
-        if (hasIcon && icon.isValid()) {
+        if (l.icon.isValid()) {
             QSize size =
                 (m_iconW > 0 && m_iconH > 0) ? QSize(m_iconW, m_iconH) : record->icon.size();
-            size = size.boundedTo(icon.size());
-            QRect target(QPoint(0, 0), size);
-            target.moveCenter(icon.center());
+            QRect target(QPoint(0, 0), size.boundedTo(l.icon.size()));
+            target.moveCenter(l.icon.center());
+            // On the selected row the icon keeps the tree's own ground around it, so an icon
+            // drawn in the selection's colour stays visible.
+            if (selected && !StandsOut(record->icon, Argb(m_selColour)))
+                PaintIconGround(p, target.adjusted(-2, -2, 2, 2));
             p.drawImage(target, record->icon);
         }
+        const QRect& text = l.text;
+        const QRect& icon = l.icon;
         p.setFont(selected ? m_selFont : m_font);
         p.setPen(ToQColor(selected ? m_selTextColour : m_textColour));
         const QString label = QString::fromStdString(m_nodes.at(item).text);

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,6 +67,7 @@ public:
     int ForEachChild(TreeItem item, const ChildVisitor& visit, bool recursive);
     TreeItemRecord* SelectByValue(int32_t value);
     TreeItemRecord* FindRecord(TreeItem item);
+    const TreeItemRecord* FindRecord(TreeItem item) const;
     // The first item whose record holds the value (0 when none), without selecting it.
     TreeItem ItemByValue(int32_t value) const;
 
@@ -80,10 +82,24 @@ public:
     QRect ExpanderRect(TreeItem item) const;
     TreeItem HoverItem() const { return m_hover; }
     QString HoverTooltip() const { return viewport()->toolTip(); }
+    // Where a shown row draws its icon and its text (viewport coordinates; empty when the item
+    // is not shown or draws no icon).
+    QRect IconRect(TreeItem item) const;
+    QRect TextRect(TreeItem item) const;
+    // Whether the item's text is cut with an ellipsis in its row.
+    bool TextElided(TreeItem item) const;
 
     // Appearance and behaviour switches.
+    // The selected row's text takes the text colour instead of the selected text colour when
+    // only that one reads on the selection (kMinTextContrast).
     void SetColours(uint32_t backgroundArgb, uint32_t selectionArgb, Colour text,
                     Colour selectedText);
+    static constexpr double kMinTextContrast = 3.0;
+    // An icon whose colour has less contrast than this with the selection keeps the tree's
+    // ground behind it on the selected row.
+    static constexpr double kMinIconContrast = 1.8;
+    static bool StandsOut(const QImage& icon, const QColor& fill);
+    Colour SelectedTextColour() const { return m_selTextColour; }
     void SetHoverColour(uint32_t argb) { m_hoverColour = argb; }
     void SetHoverPainting(bool on) { m_hoverPainting = on; }
     void SetClicksEnabled(bool on) { m_clicksEnabled = on; }
@@ -100,6 +116,11 @@ public:
     void SetDebugFrames(bool on) { m_debugFrames = on; }
     void SetTooltipLength(int length) { m_tooltipLength = length; }
     void SetReserveIconSpace(bool on) { m_reserveIcon = on; }
+    // Room between the rows' content and the tree's left and right edges.
+    void SetPadding(int pixels) {
+        m_padding = std::max(0, pixels);
+        viewport()->update();
+    }
     int ControlId() const { return m_controlId; }
 
 signals:
@@ -129,12 +150,20 @@ private:
     TreeItem Insert(TreeItem parent, size_t at, const std::string& text);
     void Erase(TreeItem item);
     std::vector<TreeItem> VisibleRows() const;
+    struct RowLayout {
+        QRect row, expander, icon, text;
+    };
+    RowLayout Layout(TreeItem item, int top, int width) const;
+    const QFont& FontOf(TreeItem item) const { return item == m_selected ? m_selFont : m_font; }
     TreeItem ItemAt(QPoint pos) const;
     int ItemX(TreeItem item) const;
     void UpdateScroll();
     void Post(void (CTreeCtrlEx::*signal)(int, TreeItem), TreeItem item);
     void HandleMouse(QMouseEvent* event);
     void TrackHover(QPoint pos);
+    void PaintIconGround(QPainter& p, const QRect& area) const;
+    void FillRow(QPainter& p, const QRect& row, const QColor& colour) const;
+    int RowTop(int index) const;
 
     std::map<TreeItem, Node> m_nodes;
     CMyList<TreeItemRecord> m_records;
@@ -160,6 +189,7 @@ private:
     bool m_debugFrames = false;
     bool m_keepSelection = true;
     int m_spacing = 2;
+    int m_padding = 0;
     Colour m_frameColour = 0x646464;
     bool m_clicksOnEmpty = true;
     QFont m_font;

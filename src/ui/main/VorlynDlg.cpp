@@ -222,13 +222,17 @@ namespace {
 
 // The pictures the window is built from.
 constexpr const char* kWindowPictures[] = {
-    "main_nr.png",    "min_nr.png",     "min_ov.png",     "exit_nr.png",       "exit_ov.png",
-    "light_nr.png",   "light_dn.png",   "DPI_nr.png",     "DPI_dn.png",        "setting_nr.png",
-    "setting_dn.png", "mac_nr.png",     "mac_dn.png",     "trajectory_nr.png", "trajectory_dn.png",
-    "LOD_nr.png",     "LOD_dn.png",     "dev_ms_nr.png",  "dev_ms_dn.png",     "dev_kb_nr.png",
-    "dev_kb_dn.png",  "dev_pad_nr.png", "dev_pad_dn.png", "add_nr.png",        "add_ov.png",
-    "del_nr.png",     "del_ov.png",     "edit_nr.png",    "edit_ov.png",       "radio_nr.png",
-    "radio_ov.png",   "radio_dn.png",   "proico.png"};
+    "main_nr.png",   "min_nr.png",        "min_ov.png",        "exit_nr.png",
+    "exit_ov.png",   "light_nr.png",      "light_dn.png",      "DPI_nr.png",
+    "DPI_dn.png",    "setting_nr.png",    "setting_dn.png",    "mac_nr.png",
+    "mac_dn.png",    "trajectory_nr.png", "trajectory_dn.png", "LOD_nr.png",
+    "LOD_dn.png",    "dev_ms_nr.png",     "dev_ms_dn.png",     "dev_kb_nr.png",
+    "dev_kb_dn.png", "dev_pad_nr.png",    "dev_pad_dn.png",    "add_nr.png",
+    "add_ov.png",    "del_nr.png",        "del_ov.png",        "edit_nr.png",
+    "edit_ov.png",   "radio_nr.png",      "radio_ov.png",      "radio_dn.png",
+    "proico.png",    "light_ov.png",      "DPI_ov.png",        "setting_ov.png",
+    "mac_ov.png",    "trajectory_ov.png", "LOD_ov.png",        "dev_ms_ov.png",
+    "dev_kb_ov.png", "dev_pad_ov.png"};
 
 // Decoding the pictures takes most of the window's own start-up time; they are decoded while
 // the devices answer their discovery, which mostly waits.
@@ -466,21 +470,23 @@ void CVorlynDlg::CreateButtons() {
         m_btnDevStatus.setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    png(m_btnLight, "light_nr.png", "light_nr.png", "light_dn.png", m_rcNavi[0], CPngBtn::kCheck);
-    png(m_btnDpi, "DPI_nr.png", "DPI_nr.png", "DPI_dn.png", m_rcNavi[1], CPngBtn::kCheck);
-    png(m_btnSetting, "setting_nr.png", "setting_nr.png", "setting_dn.png", m_rcNavi[2],
-        CPngBtn::kCheck);
-    png(m_btnMacro, "mac_nr.png", "mac_nr.png", "mac_dn.png", m_rcNavi[3], CPngBtn::kCheck);
-    png(m_btnTrajectory, "trajectory_nr.png", "trajectory_nr.png", "trajectory_dn.png", m_rcNavi[4],
-        CPngBtn::kCheck);
-    if (gVar.ms.nShowLOD != 0)
-        png(m_btnLod, "LOD_nr.png", "LOD_nr.png", "LOD_dn.png", m_rcNavi[gVar.nMsFw >= 16 ? 5 : 4],
-            CPngBtn::kCheck);
+    // The page and device selectors show their base + "_ov.png" under the pointer when the
+    // skin draws one; a skin without it shows the normal picture there.
+    auto selector = [&](CPngBtn& b, const std::string& base, const QRect& at) {
+        const std::string nr = base + "_nr.png";
+        png(b, nr.c_str(), SkinPictureOr(base + "_ov.png", nr).c_str(), (base + "_dn.png").c_str(),
+            at, CPngBtn::kCheck);
+    };
+    selector(m_btnLight, "light", m_rcNavi[0]);
+    selector(m_btnDpi, "DPI", m_rcNavi[1]);
+    selector(m_btnSetting, "setting", m_rcNavi[2]);
+    selector(m_btnMacro, "mac", m_rcNavi[3]);
+    selector(m_btnTrajectory, "trajectory", m_rcNavi[4]);
+    if (gVar.ms.nShowLOD != 0) selector(m_btnLod, "LOD", m_rcNavi[gVar.nMsFw >= 16 ? 5 : 4]);
 
-    png(m_btnDevMs, "dev_ms_nr.png", "dev_ms_nr.png", "dev_ms_dn.png", m_rcDev[0], CPngBtn::kCheck);
-    png(m_btnDevKb, "dev_kb_nr.png", "dev_kb_nr.png", "dev_kb_dn.png", m_rcDev[1], CPngBtn::kCheck);
-    png(m_btnDevPad, "dev_pad_nr.png", "dev_pad_nr.png", "dev_pad_dn.png", m_rcDev[2],
-        CPngBtn::kCheck);
+    selector(m_btnDevMs, "dev_ms", m_rcDev[0]);
+    selector(m_btnDevKb, "dev_kb", m_rcDev[1]);
+    selector(m_btnDevPad, "dev_pad", m_rcDev[2]);
 
     png(m_btnAdd, "add_nr.png", "add_ov.png", "add_nr.png", m_rcAdd, CPngBtn::kPush);
     png(m_btnDel, "del_nr.png", "del_ov.png", "del_nr.png", m_rcDel, CPngBtn::kPush);
@@ -495,6 +501,27 @@ void CVorlynDlg::CreateButtons() {
         png(m_btnMode[i], "radio_nr.png", "radio_ov.png", "radio_dn.png", m_rcMode[i],
             CPngBtn::kCheck);
     }
+    DescribeButtons();
+}
+
+// The picture-only buttons say what they do (tooltips with BtnTips, accessible names always).
+void CVorlynDlg::DescribeButtons() {
+    m_btnMin.SetDescription(Tc("tc_tip_min"));
+    m_btnClose.SetDescription(Tc("tc_tip_close"));
+    m_btnLight.SetDescription(Tc("tc_ms3"));
+    m_btnDpi.SetDescription(Tc("tc_dpi"));
+    m_btnSetting.SetDescription(Tc("tc_ms4"));
+    m_btnMacro.SetDescription(Tc("tc_macro"));
+    m_btnTrajectory.SetDescription(Tc("tc_bullet4"));
+    m_btnLod.SetDescription(Tc("tc_ms11"));
+    m_btnDevMs.SetDescription(Tc("tc_ms1"));
+    m_btnDevKb.SetDescription(Tc("tc_kb1"));
+    m_btnDevPad.SetDescription(Tc("tc_tip_pad"));
+    m_btnAdd.SetDescription(Tc("tc_tip_add"));
+    m_btnDel.SetDescription(Tc("tc_tip_del"));
+    m_btnEdit.SetDescription(Tc("tc_tip_edit"));
+    for (size_t i = 0; i < m_btnMode.size(); ++i)
+        m_btnMode[i].SetDescription(ModeLabel(int(i)).toStdString());
 }
 
 namespace {
@@ -510,7 +537,13 @@ void CVorlynDlg::CreateProfileList() {
     m_pList = new CTreeCtrlEx(this);
     m_pList->setObjectName("profileList");
     m_pList->CreateTree(QImage(), {}, {}, m_rcList, QRect(), this, kProfileListId, nullptr);
-    m_pList->SetItemHeight(20);
+    // Rows of 20 pixels, taller when the skin's icon needs more to keep 2 pixels above and
+    // below it; the rows keep kListPadding from the list's sides, and the skin's picture draws
+    // the list's frame around its rectangle.
+    const int iconHeight = m_imgProIcon.isNull() ? 0 : m_imgProIcon.height();
+    m_pList->SetItemHeight(std::max(20, iconHeight + 4));
+    m_pList->SetPadding(kListPadding);
+    m_pList->SetFrameColour(0);
     // A selection colour equal to the background would hide the selected row (and its text,
     // when that is the background colour too): the pressed-button colour marks it then.
     const Colour selection =
@@ -518,7 +551,8 @@ void CVorlynDlg::CreateProfileList() {
     m_pList->SetColours(OpaqueArgb(gVar.clrLstBoxBkg), OpaqueArgb(selection), gVar.clrLstBoxTxtNr,
                         gVar.clrLstBoxTxtDn);
     if (!m_imgProIcon.isNull())
-        m_pList->SetIconSize(m_imgProIcon.width(), std::min(20, m_imgProIcon.height()));
+        m_pList->SetIconSize(m_imgProIcon.width(),
+                             std::min(std::max(20, iconHeight + 4), m_imgProIcon.height()));
     // The current profile stays selected when the press misses every row.
     m_pList->SetClicksOnEmpty(false);
     connect(m_pList, &CTreeCtrlEx::itemPressed, this, &CVorlynDlg::OnListItemClick);
@@ -1040,6 +1074,7 @@ void CVorlynDlg::ReloadTexts() {
     ShowDevState();
     if (gVar.rcHomePageBtn.IsZero() && m_btnHome.IsCreated())
         m_btnHome.SetCaption(AddressCaption(Tc("tc_web")));
+    DescribeButtons();
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s %s", Tc("tc_version").c_str(), gVar.szVer.c_str());
     gVar.szVerCaption = std::string(caption).substr(0, 49);

@@ -95,6 +95,7 @@ public:
     static constexpr int kDiscoveryCalledOff = -2;
     static constexpr int kEditControlId = 528;
     static constexpr int kProfileListId = 256;
+    static constexpr int kListPadding = 4;
 
     explicit CVorlynDlg(MainWindowServices services, QWidget* parent = nullptr);
     ~CVorlynDlg() override;
@@ -244,6 +245,7 @@ private:
     bool BuildSkin();
     void ComputeLayout();
     void CreateButtons();
+    void DescribeButtons();
     void CreateProfileList();
     void CreatePages();
     void StartWorkers();

@@ -70,6 +70,7 @@ void CDpiDlg::CreateControls() {
     if (m_reset.CreatePngBtn(this, "reset_nr.png", "reset_ov.png", "reset_ov.png", 996, 6,
                              background, CPngBtn::kPush, tips, ""))
         connect(&m_reset, &CPngBtn::clicked, this, &CDpiDlg::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
 
     for (int i = 0; i < kLevels; ++i) {
         CDpiGridDlg& box = m_boxes[size_t(i)];
@@ -128,6 +129,7 @@ void CDpiDlg::PlaceXYBox() {
 
 void CDpiDlg::ReloadTexts() {
     PlaceXYBox();
+    RedescribeButtons();
     update();
 }
 

@@ -64,6 +64,7 @@ void CLODDlg::Create() {
     if (m_reset.CreatePngBtn(this, "reset_nr.png", "reset_ov.png", "reset_ov.png", 996, 6,
                              PageBackground(), CPngBtn::kPush, gVar.nBtnTips != 0, ""))
         connect(&m_reset, &CPngBtn::clicked, this, &CLODDlg::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
 
     // A track picture narrower than the slider's place sets the slider's length.
     const int track = LoadSkinImage("bar.png").width();
@@ -95,6 +96,7 @@ void CLODDlg::Create() {
     if (m_switch.CreatePngBtn(this, "sw_on.png", "sw_on.png", "sw_off.png", sw.x(), sw.y(),
                               PageBackground(), CPngBtn::kCheck, gVar.nBtnTips != 0, ""))
         connect(&m_switch, &CPngBtn::clicked, this, &CLODDlg::OnSwitch);
+    DescribeButton(m_switch, "tc_hw4");
     m_hasSlider = MakeSlider(m_slider, fit(kLevelSliderRect), kLevelSliderId);
     const int gap = (ms.nLOD >> 16) & 0xFF;
     int x = 40;

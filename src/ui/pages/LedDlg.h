@@ -17,6 +17,7 @@ public:
     virtual void ReloadEffectNames() = 0;
     void ReloadTexts() override {
         ReloadEffectNames();
+        RedescribeButtons();
         update();
     }
 

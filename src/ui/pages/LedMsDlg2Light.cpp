@@ -96,6 +96,7 @@ void CLedMsDlg_2Light::Create() {
     if (m_reset.CreatePngBtn(this, "reset_nr.png", "reset_ov.png", "reset_ov.png", 996, 6,
                              PageBackground(), CPngBtn::kPush, gVar.nBtnTips != 0, ""))
         connect(&m_reset, &CPngBtn::clicked, this, &CLedMsDlg_2Light::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
     ReloadEffectNames();
     m_created = true;
 }

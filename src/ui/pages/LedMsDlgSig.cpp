@@ -147,6 +147,7 @@ void CLedMsDlg_DaceSig::Create() {
     if (m_reset.CreatePngBtn(this, "reset_nr.png", "reset_ov.png", "reset_ov.png", 996, 6,
                              background, CPngBtn::kPush, tips, ""))
         connect(&m_reset, &CPngBtn::clicked, this, &CLedMsDlg_DaceSig::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
     ReloadEffectNames();
     m_created = true;
 }

@@ -111,6 +111,11 @@ void CLedMsDlg_DaceStd::Create() {
     if (make(m_reset, "ledReset", "reset_nr.png", "reset_ov.png", "reset_ov.png", {996, 6},
              CPngBtn::kPush))
         connect(&m_reset, &CPngBtn::clicked, this, &CLedMsDlg_DaceStd::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
+    DescribeButton(m_up, "tc_direct");
+    DescribeButton(m_down, "tc_direct");
+    DescribeButton(m_add, "tc_tip_clr_add");
+    DescribeButton(m_remove, "tc_tip_clr_del");
     for (CPngBtn* b : {&m_up, &m_down, &m_extra, &m_add, &m_remove}) b->hide();
 
     m_panel.setParent(this);

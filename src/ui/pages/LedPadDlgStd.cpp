@@ -124,6 +124,9 @@ void CLedPadDlg_Std::Create() {
     if (make(m_reset, "padReset", "reset_nr.png", "reset_ov.png", "reset_ov.png", {996, 6},
              CPngBtn::kPush))
         connect(&m_reset, &CPngBtn::clicked, this, &CLedPadDlg_Std::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
+    DescribeButton(m_left, "tc_direct");
+    DescribeButton(m_right, "tc_direct");
     for (CPngBtn* b : {&m_left, &m_right, &m_extra}) b->hide();
     m_right.SetCheck(true);
 

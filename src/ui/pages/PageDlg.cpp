@@ -5,6 +5,8 @@
 #include <QWindow>
 
 #include "core/GlobalVar.h"
+#include "text/Catalogue.h"
+#include "ui/controls/PngBtn.h"
 #include "ui/controls/SkinMenu.h"
 #include "ui/controls/TextFit.h"
 #include "ui/skin/SkinImage.h"
@@ -17,6 +19,15 @@ void CPageDlg::SetBackground(const QImage& background, const QRect& area) {
     m_background = background;
     m_area = area;
     update();
+}
+
+void CPageDlg::DescribeButton(CPngBtn& button, const char* textId) {
+    m_described.emplace_back(&button, textId);
+    button.SetDescription(Tc(textId));
+}
+
+void CPageDlg::RedescribeButtons() {
+    for (auto [button, textId] : m_described) button->SetDescription(Tc(textId));
 }
 
 QImage CPageDlg::BackgroundPieceAt(const QRect& rect) const {

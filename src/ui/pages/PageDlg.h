@@ -17,6 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/SystemPointerSettings.h"
 
@@ -24,6 +26,7 @@ class ProfileRecord;
 class CHidDev;
 class MainDialogs;
 class QPainter;
+class CPngBtn;
 
 // What the pages take from the main window.
 struct PageServices {
@@ -56,7 +59,10 @@ public:
     // Writes the controls that do not store after every edit into the current profile.
     virtual void StoreToProfile(ProfileRecord* /*profile*/) {}
     // The language changed: captions are read again.
-    virtual void ReloadTexts() { update(); }
+    virtual void ReloadTexts() {
+        RedescribeButtons();
+        update();
+    }
     // A modal action of the main window runs: animations pause.
     virtual void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
@@ -92,6 +98,10 @@ protected:
     CHidDev* MouseDevice() const;
     CHidDev* PadDevice() const;
     MainDialogs* Dialogs() const;
+    // A picture-only button of the page says what it does with the catalogue text of the id
+    // (CPngBtn::SetDescription); RedescribeButtons reads the texts again.
+    void DescribeButton(CPngBtn& button, const char* textId);
+    void RedescribeButtons();
 
 public:
     // The font of the page texts.
@@ -107,6 +117,7 @@ private:
     QRect m_area;
     bool m_busy = false;
     const PageServices* m_services = nullptr;
+    std::vector<std::pair<CPngBtn*, const char*>> m_described;
     // Manual move when the session has no window manager to hand the move to.
     bool m_moving = false;
     QPoint m_moveAnchor;

@@ -175,6 +175,7 @@ void CSysDlg::Create() {
     if (m_reset.CreatePngBtn(this, "reset_nr.png", "reset_ov.png", "reset_ov.png", 996, 6,
                              PageBackground(), CPngBtn::kPush, gVar.nBtnTips != 0, ""))
         connect(&m_reset, &CPngBtn::clicked, this, &CSysDlg::OnReset);
+    DescribeButton(m_reset, "tc_ms13");
     ShowPointerSupport();
     m_created = true;
 }
@@ -199,6 +200,7 @@ void CSysDlg::ShowPointerSupport() {
 
 void CSysDlg::ReloadTexts() {
     ShowPointerSupport();
+    RedescribeButtons();
     update();
 }
 

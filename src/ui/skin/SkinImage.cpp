@@ -68,6 +68,10 @@ QImage LoadSkinImage(const std::string& name) {
     return LoadImageFile(SkinFilePath(name));
 }
 
+std::string SkinPictureOr(const std::string& name, const std::string& fallback) {
+    return FileExists(FindFileNoCase(GetSkinDir(), name)) ? name : fallback;
+}
+
 QImage LoadFixedSkinImage(const std::string& name) {
     return LoadImageFile(FixedSkinFilePath(name));
 }

@@ -30,6 +30,9 @@ std::string FixedSkinFilePath(const std::string& name);
 std::string SkinFilePathIn(const std::string& skinDir, const std::string& name);
 std::string FixedSkinFilePathIn(const std::string& exeDir, const std::string& name);
 QImage LoadSkinImage(const std::string& name);
+// The name when the skin folder holds that picture, else the fallback: for a state picture that
+// only some skins draw (a skin without it passes the normal picture in its place).
+std::string SkinPictureOr(const std::string& name, const std::string& fallback);
 
 // Where a picture is looked for: the run's skin folder, the fixed folder "skins", or its
 // subfolder "mouse".

@@ -1,11 +1,13 @@
 #include <signal.h>
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <filesystem>
 
@@ -379,6 +381,104 @@ TEST_F(MainWindow, ConfiguredLinkAreasShowTheHandCursor) {
     EXPECT_NE(Dlg().ButtonAt(B::Apply).cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST_F(MainWindow, PictureOnlyButtonsCarryTheirTextsAsTooltipsWithBtnTips) {
+    PlugMouse();
+    gVar.nBtnTips = 1;
+    ASSERT_TRUE(StartWindow());
+    const std::pair<B, const char*> described[] = {
+        {B::Minimise, "tc_tip_min"},   {B::Close, "tc_tip_close"},
+        {B::Lighting, "tc_ms3"},       {B::Dpi, "tc_dpi"},
+        {B::Settings, "tc_ms4"},       {B::Macro, "tc_macro"},
+        {B::Trajectory, "tc_bullet4"}, {B::LiftOff, "tc_ms11"},
+        {B::Add, "tc_tip_add"},        {B::Delete, "tc_tip_del"},
+        {B::Edit, "tc_tip_edit"}};
+    for (const auto& [button, id] : described) {
+        SCOPED_TRACE(id);
+        ASSERT_FALSE(Tc(id).empty());
+        EXPECT_EQ(Dlg().ButtonAt(button).toolTip().toStdString(), Tc(id));
+        EXPECT_EQ(Dlg().ButtonAt(button).accessibleName().toStdString(), Tc(id));
+    }
+    // The pointer resting on the minimise button shows the text.
+    CPngBtn& minimise = Dlg().ButtonAt(B::Minimise);
+    const QPoint at(4, 4);
+    QHelpEvent help(QEvent::ToolTip, at, minimise.mapToGlobal(at));
+    QApplication::sendEvent(&minimise, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), Tc("tc_tip_min"));
+    QToolTip::hideText();
+}
+
+TEST_F(MainWindow, WithoutBtnTipsPictureOnlyButtonsKeepOnlyTheirNames) {
+    PlugMouse();
+    gVar.nBtnTips = 0;
+    ASSERT_TRUE(StartWindow());
+    for (B button : {B::Minimise, B::Close, B::Dpi, B::Add, B::Delete, B::Edit}) {
+        EXPECT_TRUE(Dlg().ButtonAt(button).toolTip().isEmpty());
+        EXPECT_FALSE(Dlg().ButtonAt(button).accessibleName().isEmpty());
+    }
+}
+
+TEST_F(MainWindow, NavigationButtonsLightUnderThePointer) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    CPngBtn& dpi = Dlg().ButtonAt(B::Dpi);
+    ASSERT_FALSE(dpi.GetCheck());
+    const QImage rest = dpi.grab().toImage();
+    QTest::mouseMove(&dpi, dpi.rect().center());
+    EXPECT_EQ(dpi.CurrentLook(), CPngBtn::Look::Hover);
+    const QImage hover = dpi.grab().toImage();
+    ASSERT_EQ(hover.size(), rest.size());
+    int changed = 0;
+    for (int y = 0; y < rest.height(); ++y)
+        for (int x = 0; x < rest.width(); ++x)
+            if (rest.pixel(x, y) != hover.pixel(x, y)) ++changed;
+    EXPECT_GT(changed, rest.width() * rest.height() / 20);
+    QTest::mouseMove(&Dlg(), QPoint(5, Dlg().height() / 2));
+    EXPECT_EQ(dpi.CurrentLook(), CPngBtn::Look::Normal);
+}
+
+TEST_F(MainWindow, ProfileListShowsTheSelectedIconAndLongNamesInFull) {
+    PlugMouse();
+    ASSERT_TRUE(StartWindow());
+    CTreeCtrlEx& list = *Dlg().ProfileList();
+    // The longest name a profile holds, in wide letters.
+    const std::string name(19, 'W');
+    m_dialogs.texts.push_back(name);
+    QTest::mouseClick(&Dlg().ButtonAt(B::Add), Qt::LeftButton);
+    const TreeItem item = list.Selected();
+    ASSERT_EQ(list.ItemText(item), name);
+    QCoreApplication::processEvents();
+    const QImage shown = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The row is highlighted in the selection colour, and the icon's glyph stays apart from it.
+    const QColor highlight = ToQColor(gVar.clrLstBoxItem);
+    const QRect row = list.ItemRect(item);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_EQ(QColor(shown.pixel(row.right() - 4, row.center().y())), highlight);
+    const QRect icon = list.IconRect(item);
+    ASSERT_TRUE(icon.isValid());
+    int distinct = 0;
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x) {
+            const QColor c(shown.pixel(x, y));
+            const int d = std::abs(c.red() - highlight.red()) +
+                          std::abs(c.green() - highlight.green()) +
+                          std::abs(c.blue() - highlight.blue());
+            if (d > 90) ++distinct;
+        }
+    EXPECT_GT(distinct, icon.width() * icon.height() / 8);
+    // The selected text reads on the highlight.
+    EXPECT_NE(list.SelectedTextColour(), gVar.clrLstBoxItem);
+
+    // The name does not fit: it is cut, and the pointer on it shows it whole.
+    EXPECT_TRUE(list.TextElided(item));
+    QTest::mouseMove(list.viewport(), row.center());
+    EXPECT_EQ(list.HoverTooltip().toStdString(), name);
+    const TreeItem first = Dlg().ProfileItem(Dlg().Store().At(0)->Id());
+    ASSERT_NE(first, item);
+    QTest::mouseMove(list.viewport(), list.ItemRect(first).center());
+    EXPECT_TRUE(list.HoverTooltip().isEmpty());
+}
+
 TEST_F(MainWindow, MissingBackgroundEndsTheStart) {
     PlugMouse();
     std::filesystem::remove(std::filesystem::path(m_data.path()) / "skins");
@@ -560,6 +660,11 @@ TEST_F(DriverOptions, ALanguageTakesEffectAtOnceButIsKeptOnlyWithOk) {
     EXPECT_EQ(mouse.ButtonList()->Row(0).Caption(), Tc("tc_click"));
     EXPECT_NE(mouse.ButtonList()->Row(0).Caption(), englishRow);
     EXPECT_EQ(Dlg().MacroPage()->RecordButton().Caption(), Tc("tc_macro_start"));
+    // The picture-only buttons say what they do in the new language.
+    EXPECT_EQ(Tc("tc_tip_min"), "Minimieren");
+    EXPECT_EQ(Dlg().ButtonAt(B::Minimise).accessibleName().toStdString(), Tc("tc_tip_min"));
+    ASSERT_NE(gVar.nBtnTips, 0);  // the shipped cfg.ini turns tooltips on
+    EXPECT_EQ(Dlg().ButtonAt(B::Minimise).toolTip().toStdString(), Tc("tc_tip_min"));
     ASSERT_NE(Dlg().PadContainer(), nullptr);
     EXPECT_EQ(Dlg().PadContainer()->Lighting()->EffectMenu().List(0).front().text,
               Tc("tc_pad_led1"));

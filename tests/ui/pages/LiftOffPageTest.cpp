@@ -1,6 +1,7 @@
 // The lift-off panel in the real window against the simulated mouse: the level form (boxes,
 // count, switch, slider), the bar form, and odd configurations.
 #include "PageFixture.h"
+#include "text/Catalogue.h"
 
 namespace {
 
@@ -51,6 +52,35 @@ TEST_F(LiftOffPage, LevelCountSwitchAndSliderStoreAndSendTheGeneralBlock) {
     Click(Lod().Switch());
     EXPECT_EQ(Mode().LodFlag(), flag ? 0 : 1);
     EXPECT_EQ(TakeApplied(), std::vector<unsigned>{0x2});
+}
+
+// Mean lightness of the left and the right half of what a control paints, over black.
+std::pair<double, double> HalvesLightness(QWidget& widget) {
+    QImage shown(widget.size(), QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    widget.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    double left = 0, right = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            (x < shown.width() / 2 ? left : right) += shown.pixelColor(x, y).lightnessF();
+    return {left, right};
+}
+
+TEST_F(LiftOffPage, SwitchLooksOffUncheckedAndOnCheckedAndSaysWhatItDoes) {
+    gVar.nBtnTips = 1;
+    OpenLiftOff(0);
+    CPngBtn& sw = Lod().Switch();
+    if (sw.GetCheck()) Click(sw);
+    ASSERT_FALSE(sw.GetCheck());
+    const auto [offLeft, offRight] = HalvesLightness(sw);
+    EXPECT_GT(offLeft, offRight);  // the knob rests on the left
+    Click(sw);
+    ASSERT_TRUE(sw.GetCheck());
+    EXPECT_EQ(Mode().LodFlag(), 1);
+    const auto [onLeft, onRight] = HalvesLightness(sw);
+    EXPECT_GT(onRight, onLeft);  // the knob moved right
+    EXPECT_EQ(sw.toolTip().toStdString(), Tc("tc_hw4"));
+    EXPECT_EQ(Lod().ResetButton().toolTip().toStdString(), Tc("tc_ms13"));
 }
 
 TEST_F(LiftOffPage, OnProtocolVariantFourTheLiftOffCommandCarriesIt) {
