@@ -19,6 +19,7 @@
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimLocalBackend.h"
 #include "device/sim/SimMouseModel.h"
+#include "device/sim/SimPadModel.h"
 #include "profile/KeyInfo.h"
 #include "text/Catalogue.h"
 #include "ui/colour/ColorPanelDlg.h"
@@ -211,6 +212,14 @@ bool PageTour::Start(const std::string& dataDir, const std::string& userDir, int
     SimMouseConfig mouse;
     mouse.sensorNumber = kProductSensorNumber;
     p.backend->Plug(std::make_shared<SimDevice>(std::make_unique<SimMouseModel>(mouse), p.clock));
+    // A pad the product data configures is there too, so the window shows its device button.
+    if (gVar.nPadFw != 0 && gVar.pad.nVID != 0) {
+        SimPadConfig pad;
+        pad.vendorId = gVar.pad.nVID;
+        pad.productId = gVar.pad.nPID;
+        if (gVar.pad.bHasPsd) pad.psd = gVar.pad.aPsd;
+        p.backend->Plug(std::make_shared<SimDevice>(std::make_unique<SimPadModel>(pad), p.clock));
+    }
     MainWindowServices services;
     services.port = p.port;
     services.dialogs = &p.dialogs;
