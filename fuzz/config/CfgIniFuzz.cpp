@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/Quiet.h"
 #include "config/AppSettings.h"
 #include "config/ButtonTable.h"
 #include "config/IniFile.h"
@@ -62,12 +63,7 @@ void CheckKeyboard() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        SetMessageReporter([](std::string_view, std::string_view) {});
-        SetDebuggerSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet();
     // Every family is switched on so that the text reaches every description reader; the first
     // two bytes choose the mouse variant (lighting tables, game aids, later generations).
     if (size < 2) return 0;

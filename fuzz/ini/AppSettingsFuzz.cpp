@@ -2,18 +2,14 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Quiet.h"
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        SetMessageReporter([](std::string_view, std::string_view) {});
-        SetDebuggerSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const IniFile cfg = IniFile::FromText("[OPT]\n" + text);
     ReadSettings(cfg, "/nonexistent/");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Quiet.h"
 #include "common/Scratch.h"
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
@@ -46,12 +47,7 @@ bool IsListFolder(const std::string& path, const std::string& prefix, std::strin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        SetMessageReporter([](std::string_view, std::string_view) {});
-        SetDebuggerSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::Quiet();
     if (size < 1) return 0;
     const fuzz::Scratch& scratch = fuzz::Scratch::Get();
     gExeDir = kDataDir;
