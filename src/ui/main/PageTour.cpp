@@ -323,11 +323,7 @@ void VisitWindowDialogs(CVorlynDlg& w, const std::function<void(const TourStop&)
     Settle();
     {
         CProgressDlg progress(&w);
-        progress.SetImagePaths(gExeDir + "skins/progress_nr.png",
-                               gExeDir + "skins/progress_ov.png");
-        progress.SetBarRect(QRect(45, 101, 486 - 45, 123 - 101));
-        progress.SetCaption(Tc("tc_msg12"), QRect(15, 12, 455 - 15, 32 - 12));
-        progress.SetRange(0, 100);
+        progress.SetUpForApply();
         progress.OnSetPos(40);
         if (progress.Prepare()) {
             progress.show();

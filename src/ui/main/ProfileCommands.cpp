@@ -308,10 +308,7 @@ bool CVorlynDlg::DeviceOpen(int device) const {
 
 bool CVorlynDlg::RunProgress(DeviceFamily family) {
     CProgressDlg progress(this);
-    progress.SetImagePaths(gExeDir + "skins/progress_nr.png", gExeDir + "skins/progress_ov.png");
-    progress.SetBarRect(QRect(45, 101, 486 - 45, 123 - 101));
-    progress.SetCaption(Tc("tc_msg12"), QRect(15, 12, 455 - 15, 32 - 12));
-    progress.SetRange(0, 100);
+    progress.SetUpForApply();
     m_pProgress = &progress;
     m_nLastApplyOutcome = -1;
     const bool requested = m_workers.RequestApply(family);

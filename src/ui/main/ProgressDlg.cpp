@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "core/Folders.h"
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "text/Catalogue.h"
 #include "ui/controls/SkinDialog.h"
 #include "ui/controls/TextFit.h"
 #include "ui/skin/SkinImage.h"
@@ -52,6 +54,13 @@ bool CProgressDlg::Prepare() {
     setFixedSize(m_imgBkg.size());
     m_loaded = true;
     return true;
+}
+
+void CProgressDlg::SetUpForApply() {
+    SetImagePaths(gExeDir + "skins/progress_nr.png", gExeDir + "skins/progress_ov.png");
+    SetBarRect(QRect(45, 101, 486 - 45, 123 - 101));
+    SetCaption(Tc("tc_msg12"), QRect(15, 12, 455 - 15, 32 - 12));
+    SetRange(0, 100);
 }
 
 int CProgressDlg::exec() {

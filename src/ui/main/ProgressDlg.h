@@ -16,6 +16,8 @@ public:
     explicit CProgressDlg(QWidget* owner);
 
     // Set-up before the window is shown.
+    // The pictures, bar, caption ("tc_msg12") and range 0..100 of the window an Apply shows.
+    void SetUpForApply();
     void SetImagePaths(const std::string& background, const std::string& bar);
     void SetCaption(const std::string& text, const QRect& rect);
     void SetBarRect(const QRect& rect) { m_rcBar = rect; }
