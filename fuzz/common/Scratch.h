@@ -6,8 +6,9 @@
 //   <root>/user/   the per-user folder (gUserDir), emptied before every input; the only place
 //                  the code under test may change
 //   <root>/home/, <root>/tmp/, <root>/run/ (0700)
-//                  HOME, the XDG folders, TMPDIR and XDG_RUNTIME_DIR point here, so that a write
-//                  to any of the user's usual places lands inside the root and is seen
+//                  HOME, the XDG folders (inside home/, not made beforehand), TMPDIR and
+//                  XDG_RUNTIME_DIR point here, so that a write to any of the user's usual places
+//                  lands inside the root and is seen
 //   <root>/data/   gExeDir (empty: no product data)
 //   <root>/in/, <root>/out/
 //                  files given to or asked of the code from outside the user folder
@@ -15,9 +16,11 @@
 // OutsideGuard takes the whole tree below the root except the user folder's contents (names,
 // types, sizes, modes, link targets and a hash of every file's bytes) and compares it after the
 // input ran: anything created, removed or changed there aborts with the path named.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,9 +116,9 @@ private:
         Check(mkdtemp(pattern.data()) != nullptr);
         m_root = pattern + "/";
         m_user = m_root + "user/";
-        for (const char* folder :
-             {"user", "home", "home/.config", "home/.local", "home/.local/share", "home/.cache",
-              "tmp", "run", "data", "in", "out"})
+        // The XDG folders inside home/ are not made: a write there makes them, and the
+        // snapshots see home/ change. (Fewer folders: each snapshot lists every one.)
+        for (const char* folder : {"user", "home", "tmp", "run", "data", "in", "out"})
             Check(std::filesystem::create_directories(m_root + folder, ec) || !ec);
         chmod((m_root + "run").c_str(), 0700);
         setenv("HOME", (m_root + "home").c_str(), 1);
@@ -167,10 +170,10 @@ struct TreeEntry {
 };
 
 // A hash of the file's bytes (of what could be read: a file cut short reads differently).
-inline size_t HashOfFile(const char* path, uint64_t size) {
+inline size_t HashOfFile(int dir, const char* name, uint64_t size) {
     static std::string bytes;  // kept: no fresh allocation per file
     bytes.resize(size);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return 0;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -182,33 +185,72 @@ inline size_t HashOfFile(const char* path, uint64_t size) {
     return std::hash<std::string_view>{}(std::string_view(bytes).substr(0, done)) ^ done;
 }
 
-// Relative path -> entry, for everything below the root except what is inside the user folder
-// (the user folder itself is included: it must stay a folder of its mode).
-inline std::map<std::string, TreeEntry> SnapshotOutsideUser(const Scratch& scratch) {
-    namespace fs = std::filesystem;
-    std::map<std::string, TreeEntry> tree;
-    const fs::path root(scratch.Root());
-    const fs::path user = fs::path(scratch.UserDir()).parent_path();
-    std::error_code ec;
-    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
-    Check(!ec);
-    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        Check(!ec);
-        const fs::path& path = it->path();
+inline std::filesystem::file_type TypeOf(mode_t mode) {
+    using std::filesystem::file_type;
+    if (S_ISREG(mode)) return file_type::regular;
+    if (S_ISDIR(mode)) return file_type::directory;
+    if (S_ISLNK(mode)) return file_type::symlink;
+    if (S_ISFIFO(mode)) return file_type::fifo;
+    if (S_ISSOCK(mode)) return file_type::socket;
+    if (S_ISCHR(mode)) return file_type::character;
+    if (S_ISBLK(mode)) return file_type::block;
+    return file_type::unknown;
+}
+
+// The names in the folder open as `dir`, read with getdents64 itself: a directory stream
+// would cost three more system calls per folder, and a snapshot runs several times per input.
+inline std::vector<std::string> NamesIn(int dir) {
+    std::vector<std::string> names;
+    alignas(8) static char buffer[32768];
+    for (;;) {
+        const long n = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+        Check(n >= 0);
+        if (n == 0) return names;
+        for (long at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+            const std::string_view name = d->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += d->d_reclen;
+        }
+    }
+}
+
+// Adds every entry of the folder open as `dir` ("prefix" its path relative to the root, empty
+// or ending in '/') to `tree`, and the folders below it except the one named `skip`; closes
+// `dir`.
+inline void AddFolder(int dir, const std::string& prefix, const std::string& skip,
+                      std::map<std::string, TreeEntry>& tree) {
+    for (const std::string& name : NamesIn(dir)) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0) continue;  // gone meanwhile: seen as missing
+        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone: missing
+        const std::string path = prefix + name;
         TreeEntry e;
-        e.type = fs::symlink_status(path, ec).type();
+        e.type = TypeOf(st.st_mode);
         e.mode = uint32_t(st.st_mode);
         if (S_ISREG(st.st_mode)) {
             e.size = uint64_t(st.st_size);
-            e.hash = HashOfFile(path.c_str(), e.size);
+            e.hash = HashOfFile(dir, name.c_str(), e.size);
         } else if (S_ISLNK(st.st_mode)) {
-            e.link = fs::read_symlink(path, ec).string();
+            char target[4096];
+            const ssize_t n = readlinkat(dir, name.c_str(), target, sizeof target);
+            if (n > 0) e.link.assign(target, size_t(n));
+        } else if (S_ISDIR(st.st_mode) && path != skip) {
+            const int sub =
+                openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) AddFolder(sub, path + "/", skip, tree);
         }
-        tree.emplace(path.lexically_relative(root).string(), std::move(e));
-        if (path == user) it.disable_recursion_pending();
+        tree.emplace(path, std::move(e));
     }
+    close(dir);
+}
+
+// Relative path -> entry, for everything below the root except what is inside the user folder
+// (the user folder itself is included: it must stay a folder of its mode).
+inline std::map<std::string, TreeEntry> SnapshotOutsideUser(const Scratch& scratch) {
+    std::map<std::string, TreeEntry> tree;
+    const int root = open(scratch.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Check(root >= 0);
+    AddFolder(root, "", "user", tree);
     return tree;
 }
 
@@ -219,8 +261,9 @@ public:
 
     // `mayChange`: relative paths the input is allowed to create, change or remove (a file the
     // code was asked to write out there); one ending in '/' allows the folder and all below it.
-    void Check(std::initializer_list<std::string_view> mayChange = {}) const {
-        auto after = SnapshotOutsideUser(Scratch::Get());
+    void Check(std::initializer_list<std::string_view> mayChange = {}) {
+        m_last = SnapshotOutsideUser(Scratch::Get());
+        auto after = m_last;
         auto before = m_before;
         for (const std::string_view allowed : mayChange) {
             const bool tree = allowed.ends_with('/');
@@ -243,9 +286,13 @@ public:
                 std::fprintf(stderr, "outside the user folder: %s was created\n", path.c_str());
         std::abort();
     }
+    // The tree the last Check saw becomes the one later checks compare with: what that check
+    // allowed to change is then held to stay as it is.
+    void AcceptLastCheck() { m_before = std::move(m_last); }
 
 private:
     std::map<std::string, TreeEntry> m_before;
+    std::map<std::string, TreeEntry> m_last;
 };
 
 }  // namespace fuzz

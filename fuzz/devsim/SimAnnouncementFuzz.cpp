@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default:
             break;
     }
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     // A read that waits (a FIFO opened as a file waits for a writer) lasts until the fuzzer's
     // alarm interrupts it, seconds; reading three entries takes milliseconds.

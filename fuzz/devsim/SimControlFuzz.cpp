@@ -44,7 +44,7 @@ void ReadEveryInterface(SimDevice& device, uint8_t id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     fuzz::Scratch::Get();  // HOME, TMPDIR and the runtime folder inside the scratch root
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
     ManualClock clock;
     SimDevice device(MakeSimModel(kKinds[data[0] % kKinds.size()]), clock);
     int inputs = 0;

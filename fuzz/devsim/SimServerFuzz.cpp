@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const fuzz::Scratch& scratch = fuzz::Scratch::Get();
     static Host host(scratch.Path("run/vorlyn-sim/"));
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string_view frames;

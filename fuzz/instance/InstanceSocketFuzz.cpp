@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(lock >= 0 && write(lock, pid.data(), pid.size()) == ssize_t(pid.size()));
         close(lock);
     }
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     bool asked = false;
     for (const std::string_view m : messages) {

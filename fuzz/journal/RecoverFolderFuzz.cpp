@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         intent += data[i] == '@' ? scratch.Root() : std::string(1, char(data[i]));
     Put(user + FileJournal::kIntentName, intent);
     const int leftovers = Leftovers(user);
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     const int done = RecoverFolder(user);
     guard.Check();

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Name written = kNames[data[0] % kNames.size()];
     const Name watched = kNames[(data[0] / kNames.size()) % kNames.size()];
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     const platform::KConfigFile before = platform::KConfigFile::Parse(text);
     for (const Name n : kNames) {

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gUserDir = scratch.UserDir();
     const std::string path = LangIniPath();
     fuzz::Check(WriteFileAtomically(path, std::span<const uint8_t>(data + 1, size - 1)));
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     ReadLists(product.cfg, IniFile::Load(path));
     fuzz::Check(gVar.nSkinsCount >= 0 && gVar.nSkinsCount <= kMaxListEntries);

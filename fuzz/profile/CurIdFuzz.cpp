@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case Form::Missing:
             break;
     }
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     const uint32_t named =
         form == Form::File && bytes.size() >= 4 ? le::U32(bytes.first<4>(), 0) : 0;

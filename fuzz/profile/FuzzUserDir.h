@@ -12,6 +12,8 @@
 #include "core/AtomicFile.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "profile/MacroCipher.h"
+#include "profile/MacroRecord.h"
 #include "profile/ProfileId.h"
 
 namespace fuzz {
@@ -44,6 +46,18 @@ inline std::string WriteInput(const std::string& path, std::span<const uint8_t> 
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     Check(WriteFileAtomically(path, bytes));
     return path;
+}
+
+// The stored bytes of macro slot `j` of a shaped file: the record as it is when bit j of the
+// input (from its second byte on) is set, as the imports take plain records too, and
+// enciphered with the default key otherwise.
+inline MacroRecord::Bytes SlotBytes(const MacroRecord& r, std::span<const uint8_t> input,
+                                    size_t j) {
+    const bool plain = !input.empty() && (input[(1 + j / 8) % input.size()] >> (j % 8) & 1);
+    if (!plain) return EncipherMacro(r, DefaultMacroKey());
+    MacroRecord::Bytes bytes;
+    std::copy(r.bytes().begin(), r.bytes().end(), bytes.begin());
+    return bytes;
 }
 
 }  // namespace fuzz

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteInput(dir + "BMac/In.mcb", input);
     // The import reads a file from outside the user folder.
     const std::string outside = fuzz::WriteInput(fuzz::Scratch::Get().Path("in/Fuzz.mcf"), input);
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
     CMacroStore store(key);
     store.LoadAll();
     fuzz::Check(store.List(MacroKind::Ordinary).Count() <= 1);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "FuzzUserDir.h"
-#include "profile/MacroCipher.h"
 #include "profile/ProfileFiles.h"
 
 namespace {
@@ -23,7 +22,7 @@ std::vector<uint8_t> ShapedImage(std::span<const uint8_t> input) {
         const auto plain = fuzz::Repeated(input, MacroRecord::kSize, j * 131);
         std::copy(plain.begin(), plain.end(), r.bytes().begin());
         r.SetMagic(MacroRecord::kMagic);
-        const auto stored = EncipherMacro(r, DefaultMacroKey());
+        const auto stored = fuzz::SlotBytes(r, input, j);
         std::copy(stored.begin(), stored.end(),
                   image.begin() + std::ptrdiff_t(ProfileRecord::kSize + j * MacroRecord::kSize));
     }
@@ -40,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                               : std::vector<uint8_t>(input.begin(), input.end());
     // The file comes from outside the user folder, and the export goes there.
     const std::string path = fuzz::WriteInput(fuzz::Scratch::Get().Path("in/Shared.bkm"), image);
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     CProList store;
     CMacroStore macros(DefaultMacroKey());
@@ -50,32 +49,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool answer = size > 0 && (data[0] & 2);
     ui.ask = [answer](std::string_view) { return answer; };
     ProfileRecord* first = ImportProfile(store, macros, buttons, path, ui);
-    guard.Check();
     fuzz::Check(store.Count() == (first ? 1u : 0u));
-    if (!first) return 0;
+    if (!first) {
+        guard.Check();
+        return 0;
+    }
     fuzz::Check(first->IsValid() && first->Name() == "Shared");
 
     const ProfileRecord copy = *first;
     const std::string exported = fuzz::Scratch::Get().Path("out/Again.bkm");
     fuzz::Check(ExportProfile(store, macros, exported, ui));
-    // The export wrote its file and nothing else out there.
+    // The import and the export wrote nothing out there but the export's file.
     guard.Check({"out/Again.bkm"});
-    const fuzz::OutsideGuard afterExport;
+    guard.AcceptLastCheck();
     ui.ask = [](std::string_view) { return true; };
     ProfileRecord* again = ImportProfile(store, macros, buttons, exported, ui);
     fuzz::Check(again != nullptr);
-    afterExport.Check();
+    guard.Check();
     ProfileRecord expected = copy;
     expected.SetId(again->Id());
     expected.SetName("Again");
     // Buttons of exported macros are relinked to new identifiers; all other bytes are equal.
+    constexpr size_t kMacroIdAt = 24;  // of a button's 88 bytes
     for (size_t m = 0; m < 3; ++m)
-        for (size_t s = 0; s < 5; ++s)
-            for (size_t i = 0; i < 21; ++i) {
-                KeyInfo k = expected.Ms().Mode(m).Key(s, i);
-                k.MacroID = again->Ms().Mode(m).Key(s, i).MacroID;
-                expected.Ms().Mode(m).SetKey(s, i, k);
-            }
+        for (size_t s = 0; s < 5; ++s) {
+            const auto from = again->Ms().Mode(m).KeySet(s);
+            const auto to = expected.Ms().Mode(m).KeySet(s);
+            for (size_t at = kMacroIdAt; at < from.size(); at += KeyInfo::kSize)
+                std::copy_n(from.begin() + std::ptrdiff_t(at), 4, to.begin() + std::ptrdiff_t(at));
+        }
     fuzz::Check(*again == expected);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "FuzzUserDir.h"
-#include "profile/MacroCipher.h"
 #include "profile/ProfileFiles.h"
 
 namespace {
@@ -19,7 +18,7 @@ std::vector<uint8_t> ShapedImage(std::span<const uint8_t> input) {
         std::copy(plain.begin(), plain.end(), r.bytes().begin());
         r.SetMagic(MacroRecord::kMagic);
         r.SetBuffer((j & 1) ? 12 : 5);
-        const auto stored = EncipherMacro(r, DefaultMacroKey());
+        const auto stored = fuzz::SlotBytes(r, input, j);
         std::copy(stored.begin(), stored.end(),
                   image.begin() + std::ptrdiff_t(4 + j * MacroRecord::kSize));
     }
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> image = shaped ? ShapedImage(input.first(size - 1))
                                               : std::vector<uint8_t>(input.begin(), input.end());
     const std::string path = fuzz::WriteInput(fuzz::Scratch::Get().Path("in/My.kyg"), image);
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     CProList store;
     ProfileRecord profile;

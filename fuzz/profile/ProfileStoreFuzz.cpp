@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::WriteInput(dir + "pro.dct", rest);
     }
-    const fuzz::OutsideGuard guard;
+    fuzz::OutsideGuard guard;
 
     CProList store;
     ProfileRecord* current = store.OpenProfiles();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -37,6 +38,12 @@ int CreateTemporary(const std::string& path, std::string& temp) {
     return -1;
 }
 
+// Zero when the first byte is and every byte equals the one before it.
+bool IsAllZero(std::span<const uint8_t> bytes) {
+    return bytes.empty() ||
+           (bytes[0] == 0 && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
@@ -48,22 +55,35 @@ bool WriteFileAtomically(const std::string& path,
     std::string temp;
     const int fd = CreateTemporary(path, temp);
     if (fd < 0) return false;
+    const auto fail = [&](int err) {
+        close(fd);
+        unlink(temp.c_str());
+        errno = err ? err : EIO;
+        return false;
+    };
+    uint64_t total = 0;
+    bool endsInHole = false;
     for (const std::span<const uint8_t> bytes : pieces) {
+        total += bytes.size();
+        if (IsAllZero(bytes)) {
+            // Empty slots of fixed-size files stay holes: read back they are zeros, and the
+            // file system need not allocate or clear pages for them.
+            if (!bytes.empty() && lseek(fd, off_t(bytes.size()), SEEK_CUR) < 0) return fail(errno);
+            endsInHole = endsInHole || !bytes.empty();
+            continue;
+        }
+        endsInHole = false;
         size_t done = 0;
         while (done < bytes.size()) {
             errno = 0;
             const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int saved = errno ? errno : EIO;
-                close(fd);
-                unlink(temp.c_str());
-                errno = saved;
-                return false;
-            }
+            if (n <= 0) return fail(errno);
             done += size_t(n);
         }
     }
+    // A hole at the end is made by the file's length alone.
+    if (endsInHole && ftruncate(fd, off_t(total)) != 0) return fail(errno);
     if (fsync(fd) != 0 || close(fd) != 0) {
         const int saved = errno;
         unlink(temp.c_str());

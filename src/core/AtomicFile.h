@@ -11,7 +11,8 @@
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 // The same for a file made of pieces, written one after the other: a file of fixed-size
-// records needs no copy of them all in one buffer.
+// records needs no copy of them all in one buffer. A piece of zeros is left a hole where the
+// file system keeps holes (it reads back as zeros).
 bool WriteFileAtomically(const std::string& path, std::span<const std::span<const uint8_t>> pieces);
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 

@@ -26,10 +26,13 @@ void FileRollback::Remember(const std::string& path) {
         entry.old = std::move(bytes);
     else
         entry.missing = errno == ENOENT;
-    // Folders of the path that are missing now are made by the change.
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    // Folders of the path that are missing now are made by the change. Looked at from the
+    // deepest up: the folders above one that exists exist too.
+    for (size_t at = path.rfind('/'); at != std::string::npos && at > 0;
+         at = path.rfind('/', at - 1)) {
         const std::string dir = path.substr(0, at);
-        if (!IsFolder(dir) && std::ranges::find(m_madeFolders, dir) == m_madeFolders.end())
+        if (IsFolder(dir)) break;
+        if (std::ranges::find(m_madeFolders, dir) == m_madeFolders.end())
             m_madeFolders.push_back(dir);
     }
     m_files.push_back(std::move(entry));

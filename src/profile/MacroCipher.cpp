@@ -25,22 +25,30 @@ void ForEachBlock(std::span<uint8_t, MacroRecord::kSize> bytes, Fn fn) {
 
 }  // namespace
 
-void TeaEncipherBlock(uint32_t& v0, uint32_t& v1, const MacroKey& k) {
-    uint32_t sum = 0;
+// The rounds work on copies: through the references the compiler would have to load and
+// store the block and the key in every round, as they might overlap.
+void TeaEncipherBlock(uint32_t& block0, uint32_t& block1, const MacroKey& key) {
+    const auto [k0, k1, k2, k3] = key;
+    uint32_t v0 = block0, v1 = block1, sum = 0;
     for (int i = 0; i < kRounds; ++i) {
         sum += kDelta;
-        v0 += ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
-        v1 += ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
+        v0 += ((v1 << 4) + k0) ^ (v1 + sum) ^ ((v1 >> 5) + k1);
+        v1 += ((v0 << 4) + k2) ^ (v0 + sum) ^ ((v0 >> 5) + k3);
     }
+    block0 = v0;
+    block1 = v1;
 }
 
-void TeaDecipherBlock(uint32_t& v0, uint32_t& v1, const MacroKey& k) {
-    uint32_t sum = kDelta * kRounds;
+void TeaDecipherBlock(uint32_t& block0, uint32_t& block1, const MacroKey& key) {
+    const auto [k0, k1, k2, k3] = key;
+    uint32_t v0 = block0, v1 = block1, sum = kDelta * kRounds;
     for (int i = 0; i < kRounds; ++i) {
-        v1 -= ((v0 << 4) + k[2]) ^ (v0 + sum) ^ ((v0 >> 5) + k[3]);
-        v0 -= ((v1 << 4) + k[0]) ^ (v1 + sum) ^ ((v1 >> 5) + k[1]);
+        v1 -= ((v0 << 4) + k2) ^ (v0 + sum) ^ ((v0 >> 5) + k3);
+        v0 -= ((v1 << 4) + k0) ^ (v1 + sum) ^ ((v1 >> 5) + k1);
         sum -= kDelta;
     }
+    block0 = v0;
+    block1 = v1;
 }
 
 MacroRecord::Bytes EncipherMacro(const MacroRecord& record, const MacroKey& key) {
@@ -71,6 +79,11 @@ std::optional<StoredMacro> ReadStoredMacro(std::span<const uint8_t, MacroRecord:
         for (size_t i = 0; i < MacroRecord::kSize; ++i) r.bytes()[i] = RotateLeft2(stored[i]);
         if (r.IsValid() && r.Id() != 0) return StoredMacro{r, MacroForm::Legacy};
     }
+    // Blocks are enciphered one by one, and the first holds the magic: a slot or file that is
+    // no macro is known from that block alone.
+    uint32_t v0 = head, v1 = le::U32(stored, 4);
+    TeaDecipherBlock(v0, v1, key);
+    if (v0 != MacroRecord::kMagic) return std::nullopt;
     MacroRecord r = DecipherMacro(stored, key);
     if (!r.IsValid()) return std::nullopt;
     return StoredMacro{r, MacroForm::Enciphered};

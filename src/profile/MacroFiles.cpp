@@ -12,18 +12,26 @@
 #include "core/Messages.h"
 #include "core/TextUtil.h"
 
+namespace {
+
+// Makes `dir` and the folders above it that are missing. The deepest is tried first: where it
+// is there already, that one call is all.
+bool MakeFolders(const std::string& dir) {
+    if (mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    const size_t up = dir.rfind('/');
+    if (errno == ENOENT && up != std::string::npos && up > 0 && MakeFolders(dir.substr(0, up)) &&
+        (mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST))
+        return true;
+    DebugLog("MakeSureFolderExist: create dir %s, err=0x%x", dir.c_str(), errno);
+    return false;
+}
+
+}  // namespace
+
 bool MakeSureFolderExist(const std::string& path) {
     const size_t end = path.rfind('/');
     if (end == std::string::npos || end == 0) return true;
-    for (size_t at = path.find('/', 1); at != std::string::npos && at <= end;
-         at = path.find('/', at + 1)) {
-        const std::string dir = path.substr(0, at);
-        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            DebugLog("MakeSureFolderExist: create dir %s, err=0x%x", dir.c_str(), errno);
-            return false;
-        }
-    }
-    return true;
+    return MakeFolders(path.substr(0, end));
 }
 
 bool MyCreateFile(const std::string& path, std::span<const uint8_t> bytes) {

@@ -156,6 +156,18 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
     const bool intoFolder = gVar.nMacroDir != 0;
     const std::string sub = intoFolder ? name + "/" : "";
     MouseSettings ms = profile.Ms();
+    // The buttons that play a macro: only these are relinked (or given back their present
+    // function) below, so the slots need not look at every button again.
+    struct Position {
+        size_t mode, set, index;
+    };
+    std::vector<Position> macroButtons;
+    for (size_t m = 0; m < kModeCount; ++m)
+        for (size_t s = 0; s < kKeySets; ++s)
+            for (size_t i = 0; i < kKeysPerSet; ++i) {
+                const uint8_t cls = ms.Mode(m).Key(s, i).FunClass();
+                if (cls == kClassMacro || cls == kClassRecoil) macroButtons.push_back({m, s, i});
+            }
     for (size_t j = 0; j < kBkmMacroSlots; ++j) {
         const auto slot = Slot(image, ProfileRecord::kSize + j * MacroRecord::kSize);
         if (le::U32(slot, 0) == 0) continue;
@@ -190,19 +202,16 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
                                  macroName.c_str(), CatalogueText("tc_macro_msg35").c_str()));
         const uint32_t oldId = r.Id();
         const uint32_t newId = NewProfileId();
-        for (size_t m = 0; m < kModeCount; ++m)
-            for (size_t s = 0; s < kKeySets; ++s)
-                for (size_t i = 0; i < kKeysPerSet; ++i) {
-                    KeyInfo k = ms.Mode(m).Key(s, i);
-                    if ((k.FunClass() != kClassMacro && k.FunClass() != kClassRecoil) ||
-                        k.MacroID != oldId)
-                        continue;
-                    if (take)
-                        k.MacroID = newId;
-                    else
-                        k = buttonTable[m][i];
-                    ms.Mode(m).SetKey(s, i, k);
-                }
+        for (const auto [m, s, i] : macroButtons) {
+            KeyInfo k = ms.Mode(m).Key(s, i);
+            if ((k.FunClass() != kClassMacro && k.FunClass() != kClassRecoil) || k.MacroID != oldId)
+                continue;
+            if (take)
+                k.MacroID = newId;
+            else
+                k = buttonTable[m][i];
+            ms.Mode(m).SetKey(s, i, k);
+        }
         // Answered no: the existing file stays as it is and the imported macro is dropped.
         if (!take) continue;
         r.SetId(newId);
@@ -301,7 +310,13 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         return false;
     }
     // The macros, keycfg.kyg and the profile change at once (FileJournal).
-    std::vector<std::pair<MacroKind, MacroRecord>> taken;
+    // The macros taken so far, with the names their files got.
+    struct Taken {
+        MacroKind kind;
+        std::string name;
+        MacroRecord record;
+    };
+    std::vector<Taken> taken;
     FileRollback madeFolders;
     FileJournal journal(gUserDir);
     for (size_t j = 0; j < kKygMacroSlots; ++j) {
@@ -314,16 +329,13 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         r.SetBuffer(0);
         r.ClearChanged();
         const MacroKind kind = cls == kClassRecoil ? MacroKind::Recoil : MacroKind::Ordinary;
-        const std::string macroName = DistinctName(
-            MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1),
-            MacroRecord::kMaxNameChars + 1, [&](std::string_view n) {
-                return std::ranges::any_of(taken, [&](const auto& t) {
-                    return t.first == kind &&
-                           EqualsNoCase(
-                               MakeSafeFileName(t.second.Name(), MacroRecord::kMaxNameChars + 1),
-                               n);
-                });
-            });
+        const std::string macroName =
+            DistinctName(MakeSafeFileName(r.Name(), MacroRecord::kMaxNameChars + 1),
+                         MacroRecord::kMaxNameChars + 1, [&](std::string_view n) {
+                             return std::ranges::any_of(taken, [&](const Taken& t) {
+                                 return t.kind == kind && EqualsNoCase(t.name, n);
+                             });
+                         });
         const std::string file = CMacroStore::OrgMacDir() + macroName + MacroExtension(kind);
         // A macro of that name is there: replaced only when the user agrees, as for profile
         // files; otherwise its buttons keep their present functions.
@@ -335,7 +347,7 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         }
         if (r.Name() != macroName) r.SetName(macroName);
         if (!StageMacro(journal, madeFolders, file, r, macros.Key())) return false;  // reported
-        taken.emplace_back(kind, r);
+        taken.push_back({kind, macroName, r});
     }
     if (!journal.Stage(KeyConfigPath(), image)) {
         const int err = errno;
@@ -355,7 +367,7 @@ bool ImportKeyConfig(CProList& store, CMacroStore& macros, ModeKeyTable& buttonT
         return false;
     }
     madeFolders.Commit();
-    for (const auto& [kind, r] : taken) {
+    for (const auto& [kind, name, r] : taken) {
         if (MacroRecord* same = macros.List(kind).Find(r.Id()))
             *same = r;
         else

@@ -58,13 +58,9 @@ std::string DistinctName(const std::string& name, size_t bufferChars,
     if (!taken(name)) return name;
     for (int n = 2; n < 10000; ++n) {
         const std::string suffix = "_" + std::to_string(n);
-        std::string base = name;
-        while (!base.empty() && CutToBuffer(base + suffix, bufferChars) != base + suffix) {
-            // One UTF-8 character less.
-            while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
-                base.pop_back();
-            if (!base.empty()) base.pop_back();
-        }
+        // The name loses whole characters at its end until the (ASCII) suffix fits.
+        const std::string base =
+            suffix.size() < bufferChars ? CutToBuffer(name, bufferChars - suffix.size()) : "";
         const std::string candidate = MakeSafeFileName(base + suffix, bufferChars);
         if (!taken(candidate)) return candidate;
     }

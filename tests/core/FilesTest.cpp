@@ -74,6 +74,30 @@ TEST(WriteFileAtomically, WritesPiecesOneAfterTheOther) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+TEST(WriteFileAtomically, PiecesOfZerosReadBackAsZerosWhereverTheyLie) {
+    test::TempDir dir;
+    const std::vector<uint8_t> data{'x', 0, 'y'}, zeros(70000, 0), none;
+    struct Case {
+        const char* name;
+        std::vector<std::span<const uint8_t>> pieces;
+    };
+    const Case cases[] = {
+        {"between", {data, zeros, data}},
+        {"at the end", {data, zeros, none, zeros}},
+        {"at the start", {zeros, data}},
+        {"only zeros", {zeros, zeros}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A longer file is replaced, so a short one cannot pass by keeping its old tail.
+        const std::string path = dir.Write("target", std::string(300000, 'o'));
+        ASSERT_TRUE(WriteFileAtomically(path, c.pieces));
+        std::string expected;
+        for (const auto& piece : c.pieces) expected.append(piece.begin(), piece.end());
+        EXPECT_EQ(dir.Read("target"), expected);
+    }
+}
+
 TEST(ReadFileStart, ReadsRegularFilesOnlyAndNoMoreThanAsked) {
     test::TempDir dir;
     const std::string regular = dir.Write("regular", "0123456789");

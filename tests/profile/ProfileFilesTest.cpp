@@ -595,4 +595,26 @@ TEST_F(ProfileFilesTest, FailedExportsAreReported) {
               (std::vector<std::string>{"Create profile failed.", "Create keycfg failed."}));
 }
 
+TEST(MakeSureFolderExist, MakesEveryMissingFolderOfAFileAndStopsAtAFileInTheWay) {
+    test::TempDir dir;
+    dir.Write("plain", "x");
+    struct Case {
+        const char* file;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a/b/c/macro.mcf", true},  // three folders missing
+        {"a/b/other.mcf", true},    // all there already
+        {"a/d/macro.mcf", true},    // the last one missing
+        {"top.mcf", true},          // the folder itself
+        {"plain/x/macro.mcf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.path() + c.file;
+        EXPECT_EQ(MakeSureFolderExist(path), c.made);
+        EXPECT_EQ(fs::is_directory(fs::path(path).parent_path()), c.made);
+    }
+}
+
 }  // namespace

@@ -99,8 +99,13 @@ TEST(SafeNames, DistinctNamesNumberTheTakenOnes) {
     const std::vector<std::string> names = {"_", "_", "_", std::string(19, 'x')};
     for (const std::string& name : names) taken.push_back(DistinctName(name, 20, isTaken));
     taken.push_back(DistinctName(std::string(19, 'x'), 20, isTaken));
+    // A character of two UTF-16 units at the end goes whole to make room for the number.
+    const std::string wide = std::string(16, 'a') + "\xF0\x9F\x98\x80";
+    taken.push_back(DistinctName(wide, 20, isTaken));
+    taken.push_back(DistinctName(wide, 20, isTaken));
     EXPECT_EQ(taken, (std::vector<std::string>{"_", "__2", "__3", std::string(19, 'x'),
-                                               std::string(17, 'x') + "_2"}));
+                                               std::string(17, 'x') + "_2", wide,
+                                               std::string(16, 'a') + "_2"}));
 }
 
 }  // namespace
