@@ -2,6 +2,9 @@
 // The per-user folder of the profile fuzzers: the scratch root's user folder (common/Scratch.h),
 // emptied before every input. Identifiers come from a counter instead of the 20 ms clock, and
 // messages go nowhere.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -40,11 +43,15 @@ inline const std::string& FreshUserDir() {
     return scratch.UserDir();
 }
 
-// Writes the bytes to `path` (creating its folder); returns the path.
+// Writes the bytes to `path` (creating its folder); returns the path. A plain write: the file
+// is the harness's own, made before the code under test runs.
 inline std::string WriteInput(const std::string& path, std::span<const uint8_t> bytes) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    Check(WriteFileAtomically(path, bytes));
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    Check(fd >= 0);
+    Check(write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()));
+    close(fd);
     return path;
 }
 

@@ -85,6 +85,7 @@ std::string CutToBuffer(std::string_view utf8, size_t bufferChars) {
     if (bufferChars == 0) return {};
     size_t units = 0;
     std::string out;
+    out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         const char32_t cp = DecodeUtf8(utf8, i);
         const size_t need = cp >= 0x10000 ? 2 : 1;

@@ -1,5 +1,6 @@
 #include "profile/SafeNames.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/TextUtil.h"
@@ -43,8 +44,9 @@ bool IsSafeFileName(std::string_view name) {
 }
 
 std::string MakeSafeFileName(std::string_view name, size_t bufferChars) {
-    std::string out;
-    for (unsigned char c : name) out += IsUnsafeChar(c) ? '_' : char(c);
+    std::string out(name);
+    std::ranges::replace_if(
+        out, [](char c) { return IsUnsafeChar(uint8_t(c)); }, '_');
     out = CutToBuffer(out, bufferChars);
     while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
     if (out.empty()) return "_";

@@ -35,6 +35,21 @@ TEST(Tea, MatchesThePublishedCipher) {
     EXPECT_EQ(v1, 0u);
 }
 
+TEST(Tea, ARecordIsEveryBlockEncipheredOnItsOwn) {
+    const MacroKey key = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
+    MacroRecord r = Sample();
+    for (size_t i = 0; i < MacroRecord::kSize; ++i) r.bytes()[i] = uint8_t(i * 7 + i / 256);
+    r.ClearChanged();
+    const MacroRecord::Bytes stored = EncipherMacro(r, key);
+    for (size_t at = 0; at < MacroRecord::kSize; at += 8) {
+        uint32_t v0 = le::U32(r.bytes(), at), v1 = le::U32(r.bytes(), at + 4);
+        TeaEncipherBlock(v0, v1, key);
+        ASSERT_EQ(le::U32(stored, at), v0) << "block at " << at;
+        ASSERT_EQ(le::U32(stored, at + 4), v1) << "block at " << at;
+    }
+    EXPECT_EQ(DecipherMacro(stored, key), r);
+}
+
 TEST(MacroRecord, FieldsSitAtTheirOffsets) {
     MacroRecord r = Sample();
     r.SetFlags(MacroRecord::kEventsChanged);
