@@ -14,12 +14,14 @@
 //                  files given to or asked of the code from outside the user folder
 //
 // OutsideGuard takes the whole tree below the root except the user folder's contents (names,
-// types, sizes, modes, link targets and a hash of every file's bytes) and compares it after the
+// types, sizes, modes, link targets and every file's bytes) and compares it after the
 // input ran: anything created, removed or changed there aborts with the path named.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -87,6 +89,7 @@ public:
 
     // Ends with '/'.
     const std::string& Root() const { return m_root; }
+    bool OnTmpfs() const { return m_onTmpfs; }
     const std::string& UserDir() const { return m_user; }
     std::string Path(std::string_view relative) const { return m_root + std::string(relative); }
 
@@ -115,6 +118,8 @@ private:
             (base / ("vorlyn-fuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
         Check(mkdtemp(pattern.data()) != nullptr);
         m_root = pattern + "/";
+        struct statfs fs {};
+        m_onTmpfs = statfs(m_root.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
         m_user = m_root + "user/";
         // The XDG folders inside home/ are not made: a write there makes them, and the
         // snapshots see home/ change. (Fewer folders: each snapshot lists every one.)
@@ -158,23 +163,23 @@ private:
 
     std::string m_root;
     std::string m_user;
+    bool m_onTmpfs = false;
 };
 
 struct TreeEntry {
     std::filesystem::file_type type = std::filesystem::file_type::none;
     uint32_t mode = 0;
     uint64_t size = 0;
-    size_t hash = 0;   // of a regular file's bytes
-    std::string link;  // a symbolic link's target
+    std::string bytes;  // of a regular file (kept whole: comparing is cheaper than hashing)
+    std::string link;   // a symbolic link's target
     bool operator==(const TreeEntry&) const = default;
 };
 
-// A hash of the file's bytes (of what could be read: a file cut short reads differently).
-inline size_t HashOfFile(int dir, const char* name, uint64_t size) {
-    static std::string bytes;  // kept: no fresh allocation per file
-    bytes.resize(size);
+// The file's bytes, as many as could be read (a file cut short reads differently).
+inline std::string BytesOfFile(int dir, const char* name, uint64_t size) {
+    std::string bytes(size, '\0');
     const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return 0;
+    if (fd < 0) return {};
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
@@ -182,7 +187,8 @@ inline size_t HashOfFile(int dir, const char* name, uint64_t size) {
         done += size_t(n);
     }
     close(fd);
-    return std::hash<std::string_view>{}(std::string_view(bytes).substr(0, done)) ^ done;
+    bytes.resize(done);
+    return bytes;
 }
 
 inline std::filesystem::file_type TypeOf(mode_t mode) {
@@ -199,19 +205,22 @@ inline std::filesystem::file_type TypeOf(mode_t mode) {
 
 // The names in the folder open as `dir`, read with getdents64 itself: a directory stream
 // would cost three more system calls per folder, and a snapshot runs several times per input.
-inline std::vector<std::string> NamesIn(int dir) {
+// `wholeWhenShort`: the file system fills the buffer as far as entries are left (tmpfs), so a
+// read that leaves room for another entry was the last.
+inline std::vector<std::string> NamesIn(int dir, bool wholeWhenShort) {
     std::vector<std::string> names;
     alignas(8) static char buffer[32768];
+    constexpr long kLargestEntry = sizeof(dirent64);
     for (;;) {
         const long n = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
         Check(n >= 0);
-        if (n == 0) return names;
         for (long at = 0; at < n;) {
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
             const std::string_view name = d->d_name;
             if (name != "." && name != "..") names.emplace_back(name);
             at += d->d_reclen;
         }
+        if (n == 0 || (wholeWhenShort && n + kLargestEntry <= long(sizeof buffer))) return names;
     }
 }
 
@@ -219,8 +228,8 @@ inline std::vector<std::string> NamesIn(int dir) {
 // or ending in '/') to `tree`, and the folders below it except the one named `skip`; closes
 // `dir`.
 inline void AddFolder(int dir, const std::string& prefix, const std::string& skip,
-                      std::map<std::string, TreeEntry>& tree) {
-    for (const std::string& name : NamesIn(dir)) {
+                      bool onTmpfs, std::map<std::string, TreeEntry>& tree) {
+    for (const std::string& name : NamesIn(dir, onTmpfs)) {
         struct stat st {};
         if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone: missing
         const std::string path = prefix + name;
@@ -229,7 +238,7 @@ inline void AddFolder(int dir, const std::string& prefix, const std::string& ski
         e.mode = uint32_t(st.st_mode);
         if (S_ISREG(st.st_mode)) {
             e.size = uint64_t(st.st_size);
-            e.hash = HashOfFile(dir, name.c_str(), e.size);
+            e.bytes = BytesOfFile(dir, name.c_str(), e.size);
         } else if (S_ISLNK(st.st_mode)) {
             char target[4096];
             const ssize_t n = readlinkat(dir, name.c_str(), target, sizeof target);
@@ -237,7 +246,7 @@ inline void AddFolder(int dir, const std::string& prefix, const std::string& ski
         } else if (S_ISDIR(st.st_mode) && path != skip) {
             const int sub =
                 openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) AddFolder(sub, path + "/", skip, tree);
+            if (sub >= 0) AddFolder(sub, path + "/", skip, onTmpfs, tree);
         }
         tree.emplace(path, std::move(e));
     }
@@ -250,7 +259,7 @@ inline std::map<std::string, TreeEntry> SnapshotOutsideUser(const Scratch& scrat
     std::map<std::string, TreeEntry> tree;
     const int root = open(scratch.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Check(root >= 0);
-    AddFolder(root, "", "user", tree);
+    AddFolder(root, "", "user", scratch.OnTmpfs(), tree);
     return tree;
 }
 
@@ -263,28 +272,30 @@ public:
     // code was asked to write out there); one ending in '/' allows the folder and all below it.
     void Check(std::initializer_list<std::string_view> mayChange = {}) {
         m_last = SnapshotOutsideUser(Scratch::Get());
-        auto after = m_last;
-        auto before = m_before;
-        for (const std::string_view allowed : mayChange) {
-            const bool tree = allowed.ends_with('/');
-            const std::string self(tree ? allowed.substr(0, allowed.size() - 1) : allowed);
-            for (auto* snapshot : {&before, &after})
-                std::erase_if(*snapshot, [&](const auto& entry) {
-                    return entry.first == self || (tree && entry.first.starts_with(allowed));
-                });
+        const auto allowed = [&](const std::string& path) {
+            for (const std::string_view a : mayChange) {
+                const bool tree = a.ends_with('/');
+                if (path == (tree ? a.substr(0, a.size() - 1) : a) || (tree && path.starts_with(a)))
+                    return true;
+            }
+            return false;
+        };
+        bool same = true;
+        for (const auto& [path, entry] : m_before) {
+            if (allowed(path)) continue;
+            const auto now = m_last.find(path);
+            if (now == m_last.end() || !(now->second == entry)) {
+                std::fprintf(stderr, "outside the user folder: %s was %s\n", path.c_str(),
+                             now == m_last.end() ? "removed" : "changed");
+                same = false;
+            }
         }
-        if (after == before) return;
-        for (const auto& [path, entry] : before) {
-            const auto now = after.find(path);
-            if (now == after.end())
-                std::fprintf(stderr, "outside the user folder: %s was removed\n", path.c_str());
-            else if (!(now->second == entry))
-                std::fprintf(stderr, "outside the user folder: %s was changed\n", path.c_str());
-        }
-        for (const auto& [path, entry] : after)
-            if (!before.contains(path))
+        for (const auto& [path, entry] : m_last)
+            if (!allowed(path) && !m_before.contains(path)) {
                 std::fprintf(stderr, "outside the user folder: %s was created\n", path.c_str());
-        std::abort();
+                same = false;
+            }
+        if (!same) std::abort();
     }
     // The tree the last Check saw becomes the one later checks compare with: what that check
     // allowed to change is then held to stay as it is.
