@@ -397,6 +397,15 @@ TEST_F(VorlynctlSettings, MissingMouseIsToldApartFromOneTheUserMayNotOpen) {
     EXPECT_TRUE(Has(r.err, "A device of vendor 258a is connected (" + SimDir() +
                                "mouse1.sock), but this user may not open it: Permission denied."))
         << r.err;
+    // A node another program holds is told apart from one without access.
+    EXPECT_EQ(sim->Control("set access=busy"), "ok\n");
+    r = Ctl({"info"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Has(r.out, "No mouse found: a device of vendor 258a is connected (" + SimDir() +
+                               "mouse1.sock), but another program holds it: Device or resource "
+                               "busy.\nClose the other configuration program"))
+        << r.out;
+    EXPECT_FALSE(Has(r.out, "udev")) << r.out;
     // Once the user may open it, the same command goes through.
     EXPECT_EQ(sim->Control("set access=granted"), "ok\n");
     EXPECT_EQ(Ctl({"rate", "250"}).exitCode, 0);

@@ -12,14 +12,17 @@ HidAccessCheck CheckVendorAccess(const HidPort& port, uint16_t vendorId) {
             if (info.vendorId != vendorId) continue;
             ++check.interfaces;
             if (check.state == HidAccessCheck::State::Denied) continue;
-            check.state = HidAccessCheck::State::Accessible;
+            if (check.state == HidAccessCheck::State::Absent)
+                check.state = HidAccessCheck::State::Accessible;
             int error = 0;
             if (backend->Open(info, &error)) continue;
+            // A refusal stays whatever the later interfaces do; one for lack of permission
+            // outweighs one of a node another program holds.
             if (error == EACCES || error == EPERM) {
                 check.state = HidAccessCheck::State::Denied;
                 check.path = info.path;
                 check.error = error;
-            } else if (error == EBUSY && check.path.empty()) {
+            } else if (error == EBUSY && check.state != HidAccessCheck::State::Busy) {
                 check.state = HidAccessCheck::State::Busy;
                 check.path = info.path;
                 check.error = error;

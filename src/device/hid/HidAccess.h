@@ -21,7 +21,8 @@ struct HidAccessCheck {
 };
 
 // Lists the vendor's interfaces on every backend of the port and tries to open each (closing
-// it at once) until one is refused for lack of permission.
+// it at once) until one is refused for lack of permission. A device with a busy interface is
+// Busy even when its other interfaces open.
 HidAccessCheck CheckVendorAccess(const HidPort& port, uint16_t vendorId);
 
 // Where a udev rule for the devices may be found: the folders udev reads, and the copy beside

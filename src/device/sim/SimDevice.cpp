@@ -1,5 +1,6 @@
 #include "device/sim/SimDevice.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -138,19 +139,19 @@ SimFaults SimDevice::Faults() const {
     return m_faults;
 }
 
-bool SimDevice::AccessDenied() const {
+int SimDevice::OpenError() const {
     std::lock_guard lock(m_mutex);
-    return m_accessDenied;
+    return m_openError;
 }
 
 bool SimDevice::Set(std::string_view key, std::string_view value, std::string& error) {
     std::lock_guard lock(m_mutex);
     if (key == "access") {
-        if (value != "granted" && value != "denied") {
-            error = "access: expected granted or denied";
+        if (value != "granted" && value != "denied" && value != "busy") {
+            error = "access: expected granted, denied or busy";
             return false;
         }
-        m_accessDenied = value == "denied";
+        m_openError = value == "denied" ? EACCES : value == "busy" ? EBUSY : 0;
         return true;
     }
     return m_model->Set(key, value, error);

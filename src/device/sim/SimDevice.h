@@ -46,9 +46,10 @@ public:
     void RemoveInputListener(int id);
     void SendInput(const SimInput& input);
 
-    // Whether the system lets a user open the device ("access=denied" stands for a device node
-    // without the udev rule): a denied device is listed, but opening it fails with EACCES.
-    bool AccessDenied() const;
+    // Why opening the device fails, 0 when it does not: "access=denied" stands for a device node
+    // without the udev rule (EACCES), "access=busy" for a node another program holds (EBUSY);
+    // such a device is listed all the same.
+    int OpenError() const;
 
     void SetFaults(const SimFaults& faults);
     SimFaults Faults() const;
@@ -77,7 +78,7 @@ private:
     Clock& m_clock;
     int64_t m_start;
     SimFaults m_faults;
-    bool m_accessDenied = false;
+    int m_openError = 0;
     std::vector<std::string> m_transcript;
     std::function<void(const std::string&)> m_sink;
     std::vector<std::pair<int, InputListener>> m_listeners;

@@ -205,8 +205,8 @@ std::shared_ptr<HidHandle> SimLocalBackend::Open(const HidInterfaceInfo& info, i
         if (error) *error = ENODEV;
         return nullptr;
     }
-    if (m_slots[s].device->AccessDenied()) {
-        if (error) *error = EACCES;
+    if (const int refused = m_slots[s].device->OpenError(); refused != 0) {
+        if (error) *error = refused;
         return nullptr;
     }
     return std::make_shared<LocalHandle>(info, m_slots[s].device, m_slots[s].state, m_clock);

@@ -259,8 +259,9 @@ bool SimServer::HandleClient(Client& client) {
             bool known = false;
             for (const SimInterface& i : m_device->Interfaces())
                 known |= i.number == request.interfaceNumber;
-            if (!known || m_device->AccessDenied()) {
-                WriteSimFrame(fd, ErrorFrame(request, known ? EACCES : ENODEV));
+            const int refused = known ? m_device->OpenError() : ENODEV;
+            if (refused != 0) {
+                WriteSimFrame(fd, ErrorFrame(request, refused));
                 return false;
             }
             client.iface = request.interfaceNumber;
