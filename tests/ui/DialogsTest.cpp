@@ -1,4 +1,7 @@
 // The message, question, text, number and key-capture dialogs, the query and the count dialog.
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -44,6 +47,45 @@ TEST_F(DialogsTest, MessageModeShowsOnlyOkInTheCancelPlace) {
     EXPECT_EQ(dlg.Edit(), nullptr);
     Click(dlg.OkButton());
     EXPECT_EQ(dlg.result(), CSkinDialog::kOk);
+}
+
+TEST_F(DialogsTest, ALongMessageMakesTheDialogTallerAndCopiesWithCtrlC) {
+    const std::string fix =
+        "A device of vendor 258a is connected (/dev/hidraw3), but this user may not open it: "
+        "Permission denied.\nInstall the udev rule that lets the user at the seat open it:\n"
+        "  sudo install -m 0644 /usr/share/vorlyn/udev/70-vorlyn.rules /etc/udev/rules.d/\n"
+        "  sudo udevadm control --reload-rules && sudo udevadm trigger "
+        "--subsystem-match=hidraw\nthen plug the mouse in again.";
+    CMsgDlg dlg;
+    dlg.SetMode(CMsgDlg::kMessage);
+    dlg.SetMessage(fix);
+    Open(dlg);
+    EXPECT_EQ(dlg.width(), 520);
+    EXPECT_GT(dlg.height(), 260);
+    // The whole text fits between its top and the button, which moved down with the bottom.
+    QFont font;  // the dialog's own font (no application font is set here)
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    ASSERT_EQ(gAppFont, nullptr);
+    const int needed = QFontMetrics(font)
+                           .boundingRect(QRect(100, 140, 340, 1 << 20),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                         QString::fromStdString(fix))
+                           .height();
+    EXPECT_LE(140 + needed, dlg.height() - 56 + 1);
+    EXPECT_EQ(dlg.OkButton().pos(), QPoint(520 - 154, dlg.height() - 42));
+    EXPECT_TRUE(dlg.mask().contains(QPoint(260, dlg.height() / 2)));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&dlg, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), fix);
+    EXPECT_TRUE(dlg.isVisible());  // copying does not answer it
+
+    CMsgDlg question;
+    question.SetMode(CMsgDlg::kQuestion);
+    question.SetMessage("Delete the profile?");
+    Open(question);
+    EXPECT_EQ(question.size(), QSize(520, 260));
 }
 
 TEST_F(DialogsTest, QuestionOkAndCancelAndClose) {

@@ -1,9 +1,14 @@
 #include "ui/controls/MsgDlg.h"
 
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <algorithm>
 #include <chrono>
 
 #include "core/GlobalVar.h"
@@ -19,6 +24,7 @@ constexpr int kEditHeight = 24;
 constexpr int kEditTop = 150;
 constexpr int kResultChars = 260;
 constexpr int64_t kComboWindowMs = 1000;
+constexpr int kMessageFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -131,8 +137,38 @@ void CMsgDlg::Build() {
     }
 }
 
+QFont CMsgDlg::MessageFont() const {
+    return gAppFont ? *gAppFont : m_dialogFont;
+}
+
+bool CMsgDlg::MessageGrows() const {
+    return m_mode == kMessage || m_mode == kQuestion;
+}
+
+int CMsgDlg::ExtraHeight(const QSize& picture) const {
+    if (!MessageGrows() || m_message.empty()) return 0;
+    const QRect area = MessageArea(picture.height());
+    const int needed = QFontMetrics(MessageFont())
+                           .boundingRect(QRect(area.topLeft(), QSize(area.width(), 1 << 20)),
+                                         kMessageFlags, QString::fromStdString(m_message))
+                           .height();
+    // A message longer than the screen keeps the dialog on it (the rest is cut).
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().height() - 80 - picture.height() : 600;
+    return std::clamp(needed - area.height(), 0, std::max(most, 0));
+}
+
+QRect CMsgDlg::MessageArea(int dialogHeight) const {
+    // Longer texts grow downwards, as far as the buttons.
+    QRect r(100, 140, 340, 30);
+    r.setBottom(std::max(r.bottom(), dialogHeight - 56));
+    return r;
+}
+
 QRect CMsgDlg::MessageRect() const {
-    if (m_mode == kMessage || m_mode == kQuestion || !m_edit) return QRect(100, 140, 340, 30);
+    if (MessageGrows()) return MessageArea(height());
+    if (!m_edit) return QRect(100, 140, 340, 30);
     const QRect e = m_edit->geometry();
     return QRect(e.left() + 5, e.top() - 32, e.width() + 5, 20);
 }
@@ -142,17 +178,10 @@ void CMsgDlg::paintEvent(QPaintEvent*) {
     PaintBackground(p);
     if (m_mode == kMessage && !m_icon.isNull()) p.drawImage(QPoint(45, 85), m_icon);
     PaintTitle(p);
-    p.setFont(gAppFont ? *gAppFont : m_dialogFont);
+    p.setFont(MessageFont());
     p.setPen(ToQColor(gVar.clrTxt == 0 ? 0xC8C8C8 : gVar.clrTxt));
-    if (!m_message.empty()) {
-        QRect r = MessageRect();
-        if (m_mode == kMessage || m_mode == kQuestion) {
-            // Longer texts grow downwards instead of being cut to the first line.
-            r.setBottom(std::max(r.bottom(), height() - 56));
-        }
-        const QString text = QString::fromStdString(m_message);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-    }
+    if (!m_message.empty())
+        p.drawText(MessageRect(), kMessageFlags, QString::fromStdString(m_message));
     if (m_mode == kKeyCapture && m_useCheckBoxes) {
         const char* labels[4] = {"Ctrl", "Shift", "Alt", "Win"};
         for (int i = 0; i < 4; ++i) {
@@ -288,6 +317,11 @@ bool CMsgDlg::eventFilter(QObject* watched, QEvent* event) {
 void CMsgDlg::keyPressEvent(QKeyEvent* event) {
     if (m_mode == kKeyCapture) {
         if (!event->isAutoRepeat()) CaptureKey(VirtualKeyOf(*event), false);
+        return;
+    }
+    // As in the system's message boxes, Ctrl+C copies the message (the commands of a fix).
+    if (MessageGrows() && event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(m_message));
         return;
     }
     if (IsEnter(*event)) {

@@ -60,6 +60,7 @@ public slots:
 
 protected:
     void Build() override;
+    int ExtraHeight(const QSize& picture) const override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,6 +72,11 @@ private:
     void CaptureKey(uint8_t vk, bool release);
     void ShowCombination();
     QRect MessageRect() const;
+    // Messages and questions: the text runs from its place down to the buttons, and a text
+    // longer than that makes the dialog taller.
+    bool MessageGrows() const;
+    QRect MessageArea(int dialogHeight) const;
+    QFont MessageFont() const;
 
     int m_mode = kUnset;
     std::string m_message;

@@ -14,6 +14,17 @@
 #include "ui/controls/SkinMenu.h"
 #include "ui/controls/TextFit.h"
 
+QImage StretchedTaller(const QImage& picture, int extra) {
+    const int h = picture.height(), at = h / 2;
+    QImage taller(picture.width(), h + extra, picture.format());
+    QPainter p(&taller);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), picture, QRect(0, 0, picture.width(), at));
+    p.drawImage(QRect(0, at, picture.width(), extra), picture, QRect(0, at, picture.width(), 1));
+    p.drawImage(QPoint(0, at + extra), picture, QRect(0, at, picture.width(), h - at));
+    return taller;
+}
+
 void NameWindow(QWidget& window, const char* role, const std::string& caption) {
     window.setProperty(kWindowRoleProperty, QString::fromLatin1(role));
     window.setWindowTitle(QString::fromStdString(caption.empty() ? gVar.pszTitle : caption));
@@ -42,6 +53,8 @@ bool CSkinDialog::Prepare() {
     if (m_prepared) return true;
     m_background = LoadFixedSkinImage(BackgroundName());
     if (m_background.isNull()) return false;
+    if (const int extra = ExtraHeight(m_background.size()); extra > 0)
+        m_background = StretchedTaller(m_background, extra);
     setFixedSize(m_background.size());
     // The picture's transparent corners are cut out of the window's shape.
     if (const QRegion shape = RegionFromAlpha(m_background); !shape.isEmpty()) setMask(shape);

@@ -18,6 +18,10 @@
 inline constexpr const char* kWindowRoleProperty = "vorlynWindowRole";
 void NameWindow(QWidget& window, const char* role, const std::string& caption = {});
 
+// The picture made `extra` pixels taller by repeating its middle row (a panel of the skin keeps
+// its top, its bottom and its edges).
+QImage StretchedTaller(const QImage& picture, int extra);
+
 class CSkinDialog : public QDialog {
     Q_OBJECT
 public:
@@ -52,6 +56,9 @@ protected:
     virtual bool ClosesMenusOnDrag() const { return false; }
     // The picture of the fixed skin folder the dialog is drawn on (it gives the dialog's size).
     virtual std::string BackgroundName() const { return "msg_nr.png"; }
+    // Pixels the dialog needs beyond its picture's height (a long message): the picture is then
+    // drawn taller, its middle row repeated.
+    virtual int ExtraHeight(const QSize& /*picture*/) const { return 0; }
 
     // A text button of the dialog (button_nr/ov pictures), with its background piece.
     bool MakeTextButton(CPngBtn& button, int x, int y, const std::string& caption,

@@ -120,9 +120,10 @@ void CVorlynDlg::OnDiscovered(int device, int generation,
         result =
             dev->Drv()->Adopt(*found, [this](const DeviceMessage& m) { ShowDeviceMessage(m); });
     UiTrace("discovered %s %d", NameOf(device), result);
-    if (result == 0 && found) ReportAccessProblem(found->accessProblem);
     if (done) done(result);
     emit discovered(device, result);
+    // After the state line says so: the message waits for the user.
+    if (result == 0 && found) ReportAccessProblem(found->accessProblem);
     if (m_bApplyAfterDiscovery && !m_bClosing && !Discovering()) {
         m_bApplyAfterDiscovery = false;
         QTimer::singleShot(0, this, &CVorlynDlg::OnApply);
