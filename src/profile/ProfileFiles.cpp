@@ -97,7 +97,10 @@ std::vector<uint8_t> BuildProfileImage(const ProfileRecord& profile, const CMacr
     const ConstMouseSettings ms = profile.Ms();
     for (size_t m = 0; m < kModeCount; ++m)
         for (size_t s = 0; s < kKeySets; ++s)
-            for (size_t i = 0; i < kKeysPerSet; ++i) collect(ms.Mode(m).Key(s, i), true);
+            for (size_t i = 0; i < kKeysPerSet; ++i)
+                if (const uint8_t c = ms.Mode(m).KeyClass(s, i);
+                    c == kClassMacro || c == kClassRecoil)
+                    collect(ms.Mode(m).Key(s, i), true);
     for (size_t i = 0; i < kKeyboardKeys; ++i) collect(profile.KeyboardKey(i), false);
     for (size_t j = 0; j < used.size(); ++j)
         StoreSlot(Slot(image, ProfileRecord::kSize + j * MacroRecord::kSize), *used[j].first,
@@ -165,7 +168,7 @@ ProfileRecord* ImportProfile(CProList& store, CMacroStore& macros, const ModeKey
     for (size_t m = 0; m < kModeCount; ++m)
         for (size_t s = 0; s < kKeySets; ++s)
             for (size_t i = 0; i < kKeysPerSet; ++i) {
-                const uint8_t cls = ms.Mode(m).Key(s, i).FunClass();
+                const uint8_t cls = ms.Mode(m).KeyClass(s, i);
                 if (cls == kClassMacro || cls == kClassRecoil) macroButtons.push_back({m, s, i});
             }
     for (size_t j = 0; j < kBkmMacroSlots; ++j) {

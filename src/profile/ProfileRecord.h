@@ -138,6 +138,8 @@ public:
     KeyInfo Key(size_t set, size_t i) const {
         return KeyInfo::Decode(KeySet(set).subspan(i * KeyInfo::kSize).template first<88>());
     }
+    // The function class of a button (the top byte of its FunID) without decoding the rest.
+    uint8_t KeyClass(size_t set, size_t i) const { return KeySet(set)[i * KeyInfo::kSize + 3]; }
     void SetKey(size_t set, size_t i, const KeyInfo& k) const requires Base::kWritable {
         k.Encode(KeySet(set).subspan(i * KeyInfo::kSize).template first<88>());
     }

@@ -69,6 +69,8 @@ TEST(ProfileRecord, FieldsSitAtTheirRecordOffsets) {
     EXPECT_EQ(U32At(r, 55984 + 4 + 10 * 56 + 44), 0xFFFFu);
     // Reading back through the views gives what was written.
     EXPECT_EQ(r.Ms().Mode(1).Key(2, 20), k);
+    EXPECT_EQ(r.Ms().Mode(1).KeyClass(2, 20), 5);
+    EXPECT_EQ(r.Ms().Mode(1).KeyClass(2, 19), 0);
     EXPECT_EQ(r.Ms().Mode(1).Dpi(9), (DpiLevel{800, 1600, 0x00FF00, 1}));
     EXPECT_EQ(r.Ms().Mode(1).Effect(13), e);
 }
