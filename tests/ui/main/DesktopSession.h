@@ -228,7 +228,9 @@ public:
 
     // Starts the program; with a window expected, waits until it is painted, shown by the
     // window manager and active. The trace of an earlier run is dropped.
-    bool Start(bool expectWindow = true, int timeoutMs = 30000) {
+    // `extraArgs` follow the program's usual arguments (--hidden, as the session's autostart).
+    bool Start(bool expectWindow = true, int timeoutMs = 30000,
+               const std::vector<std::string>& extraArgs = {}) {
         if (!Ready() || m_ui.Running()) return false;
         m_windowId.clear();
         std::vector<std::string> env = Environment({
@@ -247,9 +249,10 @@ public:
             "XDG_RUNTIME_DIR=" + m_root.path() + "run",
             LeakCheckOptions(),
         });
-        const bool started = m_ui.Start(
-            {BinDir() + "/vorlyn", "--simulate", "--data-dir", DataDir(), "--user-dir", UserDir()},
-            env, TracePath(), ProgramErrPath());
+        std::vector<std::string> argv{BinDir() + "/vorlyn", "--simulate", "--data-dir", DataDir(),
+                                      "--user-dir",         UserDir()};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        const bool started = m_ui.Start(argv, env, TracePath(), ProgramErrPath());
         if (!started) return false;
         if (!expectWindow) return true;
         if (!WaitForTrace("painted", timeoutMs)) return false;

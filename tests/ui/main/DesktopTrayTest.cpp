@@ -42,6 +42,13 @@ TEST_F(DesktopWithoutTray, CloseEndsTheProgramAfterItsExitSave) {
     EXPECT_EQ(S().StoredMode(), 1);
 }
 
+// Started hidden, as the session's autostart does: without a tray to come back from, the
+// window shows.
+TEST_F(DesktopWithoutTray, AHiddenStartShowsTheWindow) {
+    ASSERT_TRUE(S().Start(true, 30000, {"--hidden"})) << S().Diagnostics();
+    EXPECT_TRUE(WaitUntil([] { return WindowShown(S()); }, 5000)) << S().Diagnostics();
+}
+
 class DesktopWithTray : public test::DesktopSuite {
 protected:
     static void SetUpTestSuite() {
@@ -57,6 +64,14 @@ TEST_F(DesktopWithTray, CloseHidesTheWindowInTheTrayAndTheProgramGoesOn) {
     ASSERT_TRUE(S().ClickControl("btnClose"));
     EXPECT_TRUE(WaitUntil([] { return !WindowShown(S()); }, 5000)) << S().Diagnostics();
     // Still running a while later: only hidden.
+    Pause(1000);
+    EXPECT_TRUE(S().Running());
+    EXPECT_FALSE(WindowShown(S()));
+}
+
+TEST_F(DesktopWithTray, AHiddenStartStaysInTheTray) {
+    ASSERT_TRUE(S().Start(false, 30000, {"--hidden"})) << S().Diagnostics();
+    ASSERT_TRUE(S().WaitForTrace("status connected", 30000)) << S().Diagnostics();
     Pause(1000);
     EXPECT_TRUE(S().Running());
     EXPECT_FALSE(WindowShown(S()));
