@@ -32,8 +32,10 @@ struct DiscoveryFindings {
     virtual ~DiscoveryFindings() = default;
     int result = 0;  // as FindDev
     std::vector<DeviceMessage> messages;
-    // Not found, but a device of the vendor is there that may not be opened: what to do.
+    // Not found, but a device of the vendor is there that may not be opened: what to do, and
+    // whether another program holds it (else this user lacks the permission).
     std::string accessProblem;
+    bool accessHeld = false;
 };
 
 // While it lives, the transfers of this thread are called off once `cancelled` is set: each

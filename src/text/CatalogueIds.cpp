@@ -72,6 +72,9 @@ std::array<std::string, kCatalogueSlotCount> BuildIds() {
     // delete and edit, the pad selector, and the lighting page's colour count.
     b.Singles({"tc_tip_min", "tc_tip_close", "tc_tip_add", "tc_tip_del", "tc_tip_edit",
                "tc_tip_pad", "tc_tip_clr_add", "tc_tip_clr_del"});
+    // The window's status area: the device another program holds (added after the others, so
+    // that no slot moves).
+    b.Singles({"tc_dev_inuse"});
 
     std::array<std::string, kCatalogueSlotCount> ids;
     // A miscount is a programming error that every test of the table catches at once.

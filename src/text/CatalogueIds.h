@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-constexpr size_t kCatalogueSlotCount = 348;
+constexpr size_t kCatalogueSlotCount = 349;
 
 // Every slot's id: single ids as "tc_ok", family members as "tc_msg15". The two slots after
 // "tc_ex4" are "tc_ex5" and "tc_ex6"; they are never loaded and stay empty.

@@ -30,7 +30,7 @@ size_t SlotOf(std::string_view id) {
 
 TEST(Catalogue, SlotsFollowTheLoadOrder) {
     const auto& ids = CatalogueIds();
-    ASSERT_EQ(ids.size(), 348u);
+    ASSERT_EQ(ids.size(), 349u);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
     for (const std::string& id : ids) {
         EXPECT_TRUE(id.starts_with("tc_")) << id;
@@ -58,6 +58,7 @@ TEST(Catalogue, SlotsFollowTheLoadOrder) {
         {"tc_ex4", 322},         {"tc_ex5", 323},          {"tc_ex6", 324},
         {"tc_gunname1", 325},    {"tc_gunname7", 331},     {"tc_sys_nosys", 332},
         {"tc_tip_min", 340},     {"tc_tip_pad", 345},      {"tc_tip_clr_del", 347},
+        {"tc_dev_inuse", 348},
     };
     for (const Case& c : cases) EXPECT_EQ(SlotOf(c.id), c.slot) << c.id;
     EXPECT_FALSE(CatalogueSlotOf("tc_msg31"));

@@ -202,7 +202,7 @@ void CVorlynDlg::OnDeviceRemoval(const QString& name) {
             DebugLog("Device MS OUT");
             CancelDiscovery(kDevMouse);
             if (m_pDevMs) m_pDevMs->Drv()->ClearHandle();
-            m_bMouseAccessDenied = false;
+            m_bMouseAccessDenied = m_bMouseHeld = false;
             SetDevStatus(false);
             break;
         case Kind::Keyboard:

@@ -97,12 +97,11 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
         // A mouse that did not open may be there without the user's permission (no udev rule)
         // or held by another program.
         if (device == kDevMouse && found && found->result != 1 && !*cancel)
-            found->accessProblem = MouseAccessProblem();
-        const bool denied = found && !found->accessProblem.empty();
+            NoteMouseAccessProblem(*found);
         QMetaObject::invokeMethod(
             this,
-            [this, device, generation, found, done, denied] {
-                OnDiscovered(device, generation, found, done, denied);
+            [this, device, generation, found, done] {
+                OnDiscovered(device, generation, found, done);
             },
             Qt::QueuedConnection);
     });
@@ -110,10 +109,13 @@ void CVorlynDlg::StartDiscovery(int device, DiscoveryDone done) {
 
 void CVorlynDlg::OnDiscovered(int device, int generation,
                               const std::shared_ptr<DiscoveryFindings>& found,
-                              const DiscoveryDone& done, bool accessDenied) {
+                              const DiscoveryDone& done) {
     DiscoveryState& state = m_discovery[size_t(device - 1)];
     --state.running;
-    if (device == kDevMouse && generation == state.generation) m_bMouseAccessDenied = accessDenied;
+    if (device == kDevMouse && generation == state.generation) {
+        m_bMouseAccessDenied = found && !found->accessProblem.empty();
+        m_bMouseHeld = m_bMouseAccessDenied && found->accessHeld;
+    }
     CHidDev* dev = DeviceOf(device);
     int result = kDiscoveryCalledOff;
     if (!m_bClosing && generation == state.generation && dev && dev->Drv())
@@ -130,10 +132,11 @@ void CVorlynDlg::OnDiscovered(int device, int generation,
     }
 }
 
-std::string CVorlynDlg::MouseAccessProblem() const {
-    if (!m_services.port) return {};
-    return AccessProblemText(CheckVendorAccess(*m_services.port, gVar.ms.nVID), gVar.ms.nVID,
-                             UdevRulePlacesFor(gExeDir));
+void CVorlynDlg::NoteMouseAccessProblem(DiscoveryFindings& found) const {
+    if (!m_services.port) return;
+    const HidAccessCheck check = CheckVendorAccess(*m_services.port, gVar.ms.nVID);
+    found.accessProblem = AccessProblemText(check, gVar.ms.nVID, UdevRulePlacesFor(gExeDir));
+    found.accessHeld = check.state == HidAccessCheck::State::Busy;
 }
 
 void CVorlynDlg::ReportAccessProblem(const std::string& problem) {

@@ -961,10 +961,13 @@ void CVorlynDlg::SetBusy(bool busy) {
 
 void CVorlynDlg::SetDevStatus(bool connected) {
     const bool denied = !connected && m_bMouseAccessDenied;
+    const bool held = denied && m_bMouseHeld;
     UiTrace("status %s", connected ? "connected"
+                         : held    ? "disconnected in-use"
                          : denied  ? "disconnected no-access"
                                    : "disconnected");
     m_devState = connected ? DevState::Connected
+                 : held    ? DevState::InUse
                  : denied  ? DevState::NoAccess
                            : DevState::NotConnected;
     ShowDevState();
@@ -990,6 +993,9 @@ void CVorlynDlg::ShowDevState() {
             break;
         case DevState::NoAccess:
             id = "tc_dev_noaccess";
+            break;
+        case DevState::InUse:
+            id = "tc_dev_inuse";
             break;
     }
     // Checked draws the caption in the warning colour.

@@ -290,15 +290,16 @@ private:
     CHidDev* DeviceOf(int device) const;
     void StartDiscovery(int device, DiscoveryDone done);
     void OnDiscovered(int device, int generation, const std::shared_ptr<DiscoveryFindings>& found,
-                      const DiscoveryDone& done, bool accessDenied = false);
+                      const DiscoveryDone& done);
     // The device left (or the window closes): the running discovery is called off and its
     // outcome, and the arrival tries waiting, are dropped.
     void CancelDiscovery(int device);
     void DiscoverAtStart();
     void StartDiscovered(int opened);
     void ShowDeviceMessage(const DeviceMessage& message);
-    // A mouse of the vendor that may not be opened: the message with the fix (worker thread).
-    std::string MouseAccessProblem() const;
+    // A mouse of the vendor that may not be opened: the message with the fix, and whether another
+    // program holds it (worker thread).
+    void NoteMouseAccessProblem(DiscoveryFindings& found) const;
     void ReportAccessProblem(const std::string& problem);
     int DiscoveryGeneration(int device) const;
 
@@ -386,9 +387,10 @@ private:
     bool m_bApplyAfterDiscovery = false;        // Apply pressed while the device was searched
 
     // What the status area says about the mouse.
-    enum class DevState { Searching, Connected, NotConnected, NoAccess };
+    enum class DevState { Searching, Connected, NotConnected, NoAccess, InUse };
     DevState m_devState = DevState::NotConnected;
     bool m_bMouseAccessDenied = false;  // the last discovery found the mouse but may not open it
+    bool m_bMouseHeld = false;          // ... because another program holds it
     QTimer* m_pNoticeTimer = nullptr;   // ends a notice of the status area
     int m_nLastApplyOutcome = -1;       // ApplyOutcome of the last run with a progress window
     WindowDrag m_drag;                  // moving the window by its background

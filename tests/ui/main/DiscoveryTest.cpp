@@ -187,24 +187,40 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"psd", 0, 15, true, false, "Psd Unmatch", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Discovery, AMouseThisUserMayNotOpenIsNamedWithTheFix) {
+TEST_F(Discovery, AMouseThatCannotBeOpenedIsNamedWithTheReasonAndTheFix) {
+    struct Case {
+        const char* access;
+        const char* reason;
+        const char* fix;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"denied", "but this user may not open it: Permission denied.",
+         "sudo udevadm control --reload-rules", "tc_dev_noaccess"},
+        {"busy", "but another program holds it: Device or resource busy.",
+         "Close the other configuration program", "tc_dev_inuse"},
+    };
     PlugMouse();
-    std::string error;
-    ASSERT_TRUE(m_device->Set("access", "denied", error)) << error;
-    ASSERT_TRUE(StartWindow());
-    EXPECT_FALSE(Dlg().MouseOpen());
-    const auto said = std::count_if(m_dialogs.messages.begin(), m_dialogs.messages.end(),
-                                    [](const std::string& m) {
-                                        return m.find(
-                                                   "but this user may not open it: Permission "
-                                                   "denied.") != std::string::npos;
-                                    });
-    ASSERT_EQ(said, 1) << m_dialogs.messages.size() << " messages";
-    const std::string& text = *std::find_if(
-        m_dialogs.messages.begin(), m_dialogs.messages.end(),
-        [](const std::string& m) { return m.find("may not open it") != std::string::npos; });
-    EXPECT_EQ(text.rfind("A device of vendor 258a is connected (", 0), 0u) << text;
-    EXPECT_NE(text.find("sudo udevadm control --reload-rules"), std::string::npos) << text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.access);
+        m_dialogs.messages.clear();
+        std::string error;
+        ASSERT_TRUE(m_device->Set("access", c.access, error)) << error;
+        ASSERT_TRUE(StartWindow());
+        EXPECT_FALSE(Dlg().MouseOpen());
+        const auto said = std::count_if(
+            m_dialogs.messages.begin(), m_dialogs.messages.end(),
+            [&](const std::string& m) { return m.find(c.reason) != std::string::npos; });
+        ASSERT_EQ(said, 1) << m_dialogs.messages.size() << " messages";
+        const std::string& text = *std::find_if(
+            m_dialogs.messages.begin(), m_dialogs.messages.end(),
+            [&](const std::string& m) { return m.find(c.reason) != std::string::npos; });
+        EXPECT_EQ(text.rfind("A device of vendor 258a is connected (", 0), 0u) << text;
+        EXPECT_NE(text.find(c.fix), std::string::npos) << text;
+        ASSERT_FALSE(Tc(c.status).empty());
+        EXPECT_EQ(StatusCaption(), Tc(c.status));
+        m_dlg.reset();
+    }
 }
 
 }  // namespace
