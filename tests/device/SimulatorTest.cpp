@@ -254,6 +254,9 @@ TEST(SimSocket, AnnouncementsOfDeadHostsAndGarbageAreIgnored) {
     test::TempDir dir;
     dir.Write("ghost.dev", "pid-of-host=999999999\nvid=258a\npid=1007\ninterface=0 cmd 06 00 ff\n");
     dir.Write("junk.dev", "this is not an announcement");
+    // A number past the range of process ids would wrap to this very process.
+    dir.Write("wrapped.dev", "pid-of-host=" + std::to_string((1LL << 32) + getpid()) +
+                                 "\nvid=258a\npid=1007\ninterface=0 cmd 06 00 ff\n");
     dir.Write("bad.dev", "pid-of-host=" + std::to_string(getpid()) +
                              "\nvid=258a\npid=1007\ninterface=0 cmd zz\n");
     dir.Write("good.dev", "pid-of-host=" + std::to_string(getpid()) +

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/AtomicFile.h"
@@ -34,7 +35,9 @@ std::optional<unsigned long> Hex(const std::string& text) {
 }
 
 bool HostAlive(long pid) {
-    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    // A number past pid_t would wrap to another process (or a process group).
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
