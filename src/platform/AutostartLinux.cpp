@@ -6,16 +6,14 @@
 #include <sstream>
 
 #include "platform/Autostart.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 
 namespace {
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadRegularFile(path).value_or(std::string());
 }
 
 // Hidden=true in the [Desktop Entry] group switches an entry off.

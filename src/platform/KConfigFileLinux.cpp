@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/KConfigFile.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -60,11 +60,8 @@ bool IsComment(const std::string& line) {
 }  // namespace
 
 KConfigFile KConfigFile::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    const std::optional<std::string> text = ReadRegularFile(path);
+    return text ? Parse(*text) : KConfigFile{};
 }
 
 KConfigFile KConfigFile::Parse(const std::string& text) {

@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "platform/RegularFile.h"
 #include "platform/UserFolders.h"
 
 namespace platform {
@@ -31,7 +32,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 // Reads XDG_DESKTOP_DIR="$HOME/Desktop" from user-dirs.dirs.
 std::string DesktopFromUserDirs() {
     const std::string config = EnvOr("XDG_CONFIG_HOME", Home() + "/.config");
-    std::ifstream in(config + "/user-dirs.dirs");
+    std::istringstream in(ReadRegularFile(config + "/user-dirs.dirs").value_or(std::string()));
     std::string line;
     const std::string key = "XDG_DESKTOP_DIR=";
     while (std::getline(in, line)) {
