@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Lines.h"
 #include "common/Scratch.h"
 #include "device/Clock.h"
 #include "device/sim/SimDevice.h"
@@ -54,17 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
 
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t lines = 0;
-    for (size_t start = 0; start <= text.size() && lines < kMaxLines; ++lines) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string line(text.substr(start, end - start));
-        start = end + 1;
+    fuzz::ForEachLine(text, kMaxLines, [&](const std::string& line, size_t number) {
         std::string reply;
         if (!device.Control(line, reply)) fuzz::Check(!reply.empty());
-        ReadEveryInterface(device, uint8_t(lines));
+        ReadEveryInterface(device, uint8_t(number));
         clock.Advance(1);
-    }
+    });
     (void)device.DumpState();
     (void)device.Transcript();
     guard.Check();

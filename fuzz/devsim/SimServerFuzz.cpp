@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Lines.h"
 #include "common/Scratch.h"
 #include "device/sim/SimDevice.h"
 #include "device/sim/SimDirectory.h"
@@ -84,19 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             text = text.substr(0, blank);
         }
     }
-    size_t lines = 0;
-    for (size_t start = 0; start <= text.size() && lines < kMaxLines; ++lines) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string line(text.substr(start, end - start));
-        start = end + 1;
+    fuzz::ForEachLine(text, kMaxLines, [&](const std::string& line, size_t) {
         const std::string reply = Control(host, line);
         const auto words = SplitWords(line);
         if (!words.empty() && words[0] == "quit") {
             fuzz::Check(reply == "ok\n");
             host.Restart();
         }
-    }
+    });
     if (!frames.empty()) SendFrames(host.Dir(), frames);
     const std::string status = Control(host, "status");
     fuzz::Check(status == (host.Plugged() ? "plugged\nok\n" : "unplugged\nok\n"));

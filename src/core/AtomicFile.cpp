@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 // A new temporary "<path>.XXXXXX" beside the target (six random letters and digits), or -1 with
@@ -106,18 +108,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
 
 namespace {
 
-// A descriptor of the regular file, or -1 with errno set.
-int OpenRegularFile(const std::string& path, struct stat& st) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = err;
-        return -1;
-    }
-    return fd;
-}
+using platform::OpenRegularFile;
 
 // Reads up to `count` bytes at the start; false with errno on a read error.
 bool ReadUpTo(int fd, size_t count, std::vector<uint8_t>& out) {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/KConfigFile.h"
 #include "platform/RegularFile.h"

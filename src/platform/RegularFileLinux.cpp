@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,14 +8,22 @@
 
 namespace platform {
 
-std::optional<std::string> ReadRegularFile(const std::string& path, size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+int OpenRegularFile(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return std::nullopt;
+        errno = err;
+        return -1;
     }
+    return fd;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t limit) {
+    struct stat st {};
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0) return std::nullopt;
     std::string bytes;
     char buffer[8192];
     while (bytes.size() < limit) {

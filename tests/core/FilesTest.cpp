@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,17 @@ mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
+}
+
+// Names in a folder that are no regular file, with the error the readers give for each.
+struct OddFile {
+    const char* name;
+    int err;
+};
+std::array<OddFile, 3> MakeOddFiles(const test::TempDir& dir) {
+    EXPECT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.path() + "folder");
+    return {OddFile{"fifo", EINVAL}, OddFile{"folder", EISDIR}, OddFile{"missing", ENOENT}};
 }
 
 class UmaskScope {
@@ -107,13 +119,7 @@ TEST(ReadFileStart, ReadsRegularFilesOnlyAndNoMoreThanAsked) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
     EXPECT_EQ(size, 10u);
 
-    ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir.path() + "folder");
-    struct Case {
-        const char* name;
-        int err;
-    };
-    for (const Case& c : {Case{"fifo", EINVAL}, Case{"folder", EISDIR}, Case{"missing", ENOENT}}) {
+    for (const OddFile& c : MakeOddFiles(dir)) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(ReadFileStart(dir.path() + c.name, 4, bytes, size));  // a FIFO never waits
         EXPECT_EQ(errno, c.err);
@@ -145,13 +151,7 @@ TEST(ReadFilePieces, ReadsThePiecesOfARegularFileOnlyWhenItHoldsThemAll) {
     EXPECT_EQ(second, "---");
     EXPECT_EQ(size, 10u);
 
-    ASSERT_EQ(mkfifo((dir.path() + "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir.path() + "folder");
-    struct Case {
-        const char* name;
-        int err;
-    };
-    for (const Case& c : {Case{"fifo", EINVAL}, Case{"folder", EISDIR}, Case{"missing", ENOENT}}) {
+    for (const OddFile& c : MakeOddFiles(dir)) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(ReadFilePieces(dir.path() + c.name, pieces, size));  // a FIFO never waits
         EXPECT_EQ(errno, c.err);

@@ -131,30 +131,6 @@ TEST(KConfigFile, SavesIntoANewFolderAndKeepsTheFilesMode) {
     EXPECT_TRUE(KConfigFile::Load(dir.path() + "missing").Text().empty());
 }
 
-// Sets (or, with null, removes) a variable of the environment until the end of the scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvScope() {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 // The desktop's files are read only when they are regular files: a FIFO (which would wait for a
 // writer for ever), a folder or a missing file of that name reads as nothing, at once.
 TEST(DesktopFiles, AreReadOnlyWhenTheyAreRegularFiles) {
@@ -172,9 +148,9 @@ TEST(DesktopFiles, AreReadOnlyWhenTheyAreRegularFiles) {
     EXPECT_NE(KConfigFile::Load(dir.path() + "config/kcminputrc").Text(), "");
 
     // user-dirs.dirs as a FIFO: the desktop folder is the usual one.
-    const EnvScope config("XDG_CONFIG_HOME", (dir.path() + "xdg").c_str());
-    const EnvScope home("HOME", (dir.path() + "home").c_str());
-    const EnvScope desktop("XDG_DESKTOP_DIR", nullptr);
+    const test::ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "xdg");
+    const test::ScopedEnv home("HOME", dir.path() + "home");
+    const test::ScopedEnv desktop("XDG_DESKTOP_DIR", std::nullopt);
     std::filesystem::create_directories(dir.path() + "xdg");
     ASSERT_EQ(::mkfifo((dir.path() + "xdg/user-dirs.dirs").c_str(), 0600), 0);
     EXPECT_EQ(platform::DesktopDir(), dir.path() + "home/Desktop/");

@@ -1,5 +1,6 @@
 #pragma once
 // Small utilities shared by the tests: a temporary folder, captured messages and log lines.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,18 @@ RunResult Run(const std::vector<std::string>& argv, const std::vector<std::strin
 // Source tree and build output folders.
 std::string SourceDir();
 std::string BinDir();
+
+// Sets (or, with nothing, removes) an environment variable until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
 
 }  // namespace test

@@ -153,6 +153,18 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor c, double str
 
 // A page selector: the glyph at rest, lit with a soft halo under the pointer, and in the accent
 // with a foot bar while its page is shown.
+// Fills `area` with a glow of `colour` that fades from `alpha` at `centre` to nothing at
+// `radius`; leaves the pen off.
+void FillHalo(QPainter& p, const QRectF& area, QPointF centre, qreal radius, const QColor& colour,
+              int alpha) {
+    QRadialGradient halo(centre, radius);
+    halo.setColorAt(0, WithAlpha(colour, alpha));
+    halo.setColorAt(1, WithAlpha(colour, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawRect(area);
+}
+
 QImage NavIcon(const Theme& t, int w, int h, Glyph glyph, State s) {
     const bool down = s == State::Down;
     QImage img = NewImage(w, h);
@@ -160,24 +172,14 @@ QImage NavIcon(const Theme& t, int w, int h, Glyph glyph, State s) {
     Antialias(p);
     const QRectF box((w - 22) / 2.0, 3, 22, 22);
     if (s == State::Hover) {
-        QRadialGradient halo(box.center(), 16);
-        halo.setColorAt(0, WithAlpha(t.glyphHi, 34));
-        halo.setColorAt(1, WithAlpha(t.glyphHi, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(halo);
-        p.drawRect(QRectF(0, 0, w, h));
+        FillHalo(p, QRectF(0, 0, w, h), box.center(), 16, t.glyphHi, 34);
         p.setBrush(WithAlpha(t.accent, 120));
         p.drawRoundedRect(QRectF(12, h - 3, w - 24, 2), 1, 1);
         DrawGlyph(p, glyph, box, t.glyphHi, 1.7);
         return img;
     }
     if (down) {
-        QRadialGradient halo(box.center(), 18);
-        halo.setColorAt(0, WithAlpha(t.accent, 70));
-        halo.setColorAt(1, WithAlpha(t.accent, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(halo);
-        p.drawRect(QRectF(0, 0, w, h));
+        FillHalo(p, QRectF(0, 0, w, h), box.center(), 18, t.accent, 70);
         p.setBrush(t.accent);
         p.drawRoundedRect(QRectF(8, h - 3, w - 16, 2.5), 1.2, 1.2);
     }
